@@ -1,10 +1,13 @@
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,33 +129,44 @@ TEST(Oracle, LiteOracleStaysUsableFromAnotherThreadAfterABadQuestion)
 
 TEST(Oracle, AnswersOneQuestionAtATime)
 {
-    HookedOracle oracle;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> firstInside;
-    std::atomic<int> inside{0};
-    std::atomic<int> calls{0};
-    std::atomic<bool> overlapped{false};
-    oracle.hook = [&] {
-        if (inside.fetch_add(1) > 0)
-            overlapped = true;
-        if (calls.fetch_add(1) == 0)
-            firstInside.set_value();
-        released.wait();
-        inside.fetch_sub(1);
-    };
+    const std::vector<std::function<void(Oracle&)>> questions = {
+        [](Oracle& oracle) { oracle.calculateRecoveryActions({}); },
+        [](Oracle& oracle) { oracle.calculateCost({}, {}); },
+        [](Oracle& oracle) { oracle.handleCommands({}); }};
 
-    std::thread first([&] { oracle.calculateCost({}, {}); });
-    firstInside.get_future().wait();
-    std::thread second([&] { oracle.handleCommands({}); });
-    // Give an unguarded second call time to walk in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(calls.load(), 1);
-    release.set_value();
-    first.join();
-    second.join();
-    EXPECT_FALSE(overlapped);
-    EXPECT_EQ(calls.load(), 2);
+    for (std::size_t holder = 0; holder < questions.size(); ++holder) {
+        SCOPED_TRACE("holding question " + std::to_string(holder));
+        HookedOracle oracle;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> firstInside;
+        std::atomic<int> inside{0};
+        std::atomic<int> calls{0};
+        std::atomic<bool> overlapped{false};
+        oracle.hook = [&] {
+            if (inside.fetch_add(1) > 0)
+                overlapped = true;
+            if (calls.fetch_add(1) == 0)
+                firstInside.set_value();
+            released.wait();
+            inside.fetch_sub(1);
+        };
+
+        std::vector<std::thread> askers;
+        askers.emplace_back([&] { questions[holder](oracle); });
+        firstInside.get_future().wait();
+        for (std::size_t other = 0; other < questions.size(); ++other)
+            if (other != holder)
+                askers.emplace_back([&, other] { questions[other](oracle); });
+        // Give an unguarded question time to walk in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(calls.load(), 1);
+        release.set_value();
+        for (std::thread& asker : askers)
+            asker.join();
+        EXPECT_FALSE(overlapped);
+        EXPECT_EQ(calls.load(), 3);
+    }
 }
 
 TEST(Oracle, DifferentOraclesDoNotWaitForEachOther)
