@@ -44,17 +44,16 @@ std::optional<double> numberOf(const Zel::Value* value)
     return std::nullopt;
 }
 
-const Zel::Value* const* findParameter(const Zel::Fault& fault, const std::string& name)
+bool hasParameter(const Zel::Fault& fault, const std::string& name)
 {
-    const auto& parameters = fault.getParameters();
-    auto found = parameters.find(name);
-    return found == parameters.end() ? nullptr : &found->second;
+    return fault.getParameters().count(name) > 0;
 }
 
-double castParameter(const Zel::Value* value, const std::string& operation,
+// A parameter that is present but holds no number is a casting failure.
+double castParameter(const Zel::Fault& fault, const std::string& operation,
                      const std::string& name)
 {
-    std::optional<double> number = numberOf(value);
+    std::optional<double> number = numberOf(fault.getParameters().at(name));
     if (!number)
         throw recoverable_error(messageOf(
             operation, "error in casting \"" + name + "\" parameter to Zel::RealValue"));
@@ -64,11 +63,10 @@ double castParameter(const Zel::Value* value, const std::string& operation,
 double requireParameter(const Zel::Fault& fault, const std::string& operation,
                         const std::string& name)
 {
-    const Zel::Value* const* value = findParameter(fault, name);
-    if (!value)
+    if (!hasParameter(fault, name))
         throw recoverable_error(
             messageOf(operation, "couldn't find fault parameter \"" + name + "\"."));
-    return castParameter(*value, operation, name);
+    return castParameter(fault, operation, name);
 }
 
 // The text of a string-valued command; every other value reads as no action.
@@ -83,10 +81,13 @@ std::string actionOf(const Zel::Command& command)
 BrisaLiteOracle::AbortData::AbortData(ABORT_TYPE type, double lowerBound, double upperBound)
     : type(type), lowerBound(lowerBound), upperBound(upperBound)
 {
+    // Callers match this exact text, the operation it names included.
     if (lowerBound > upperBound)
         throw internal_error(
             messageOf("recoveryAbrupt", "Abort data lower bound larger than upper bound."));
 }
+
+static_assert(sizeof(long) == 8, "scenario lengths are 64-bit millisecond counts");
 
 BrisaLiteOracle::BrisaLiteOracle(long scenarioLengthMs)
     : scenarioLengthMs(static_cast<double>(scenarioLengthMs))
@@ -126,6 +127,7 @@ Zel::CommandSet BrisaLiteOracle::calculateRecoveryActionsImpl(const Zel::FaultSe
     case INTERMITTENT:
         return recoveryIntermittent(fault, data);
     }
+    // A type outside the enumeration recommends nothing.
     return Zel::CommandSet();
 }
 
@@ -133,9 +135,10 @@ Zel::CommandSet BrisaLiteOracle::recoveryAbrupt(const Zel::Fault& fault,
                                                 const AbortData& data) const
 {
     const std::string operation = "recoveryAbrupt";
+    // An offset, when given, wins over a resistance.
     for (const std::string name : {"Offset", "Resistance"}) {
-        if (const Zel::Value* const* value = findParameter(fault, name))
-            return judge(castParameter(*value, operation, name), data);
+        if (hasParameter(fault, name))
+            return judge(castParameter(fault, operation, name), data);
     }
     throw recoverable_error(messageOf(operation, "error finding abrupt fault parameters!"));
 }
