@@ -75,7 +75,8 @@ void SystemCatalog::addComponent(const TiXmlElement* root, const TiXmlElement* c
     m_sensorsAndCosts[name] = cost;
     std::set<std::string>& faultModes = m_faultModes[name];
 
-    const TiXmlElement* types = firstChild(firstChild(root, "componentTypeCatalog"), "componentType");
+    const TiXmlElement* types =
+        firstChild(firstChild(root, "componentTypeCatalog"), "componentType");
     addFaultModes(root, findSiblingByValue(types, "name", typeName), faultModes);
 }
 
@@ -138,7 +139,8 @@ const std::set<std::string>* SystemCatalog::getFaultModeIDs(const std::string& c
     return modes == m_faultModes.end() ? nullptr : &modes->second;
 }
 
-bool SystemCatalog::isFaultModeValid(const std::string& componentID, const std::string& modeID) const {
+bool SystemCatalog::isFaultModeValid(const std::string& componentID,
+                                     const std::string& modeID) const {
     const std::set<std::string>* modes = getFaultModeIDs(componentID);
     return modes != nullptr && modes->count(modeID) != 0;
 }

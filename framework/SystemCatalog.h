@@ -28,13 +28,13 @@ public:
     const std::set<std::string>* getFaultModeIDs(const std::string& componentID) const;
     bool isFaultModeValid(const std::string& componentID, const std::string& modeID) const;
 
-    // The first child element of element (an element or the document) with that tag; throws when element
-    // is null or has no such child.
+    // The first child element of element (an element or the document) with that tag; throws when
+    // element is null or has no such child.
     static const TiXmlElement* firstChild(const TiXmlNode* element, const char* name);
     // The first of element and its following sibling elements whose child
     // childName holds the text value; null when none does.
-    static const TiXmlElement* findSiblingByValue(const TiXmlElement* element, const char* childName,
-                                                  const std::string& value);
+    static const TiXmlElement* findSiblingByValue(const TiXmlElement* element,
+                                                  const char* childName, const std::string& value);
 
     SystemCatalog(const SystemCatalog&) = delete;
     SystemCatalog& operator=(const SystemCatalog&) = delete;

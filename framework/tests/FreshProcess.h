@@ -27,7 +27,8 @@ inline std::string thrownMessage(const std::function<void()>& action) {
         testing::UnitTest::GetInstance()->current_test_info()->result();
     for (int i = 0; i < result->total_part_count(); ++i) {
         const testing::TestPartResult& part = result->GetTestPartResult(i);
-        std::cerr << part.file_name() << ':' << part.line_number() << ": " << part.message() << '\n';
+        std::cerr << part.file_name() << ':' << part.line_number() << ": " << part.message()
+                  << '\n';
     }
     std::exit(result->Failed() ? 1 : 0);
 }

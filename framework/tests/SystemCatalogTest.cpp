@@ -31,8 +31,8 @@ std::string shippedCatalogDir() {
 
 std::string component(const std::string& name, const std::string& cost, const std::string& type,
                       const std::string& tag = "component") {
-    return "<" + tag + "><name>" + name + "</name><probeCost>" + cost + "</probeCost><componentType>" +
-           type + "</componentType></" + tag + ">";
+    return "<" + tag + "><name>" + name + "</name><probeCost>" + cost +
+           "</probeCost><componentType>" + type + "</componentType></" + tag + ">";
 }
 
 const std::string TYPES =
@@ -121,12 +121,11 @@ TEST(SystemCatalog, ReadsCostsAndRepeatedComponentsAsWritten) {
         TempDir home;
         TempDir catalogs;
         useCatalogDir(home, catalogs.path());
-        catalogs.write("Costs.xml", catalog(component("A", " 2.5 units", "Relay") +
-                                            component("B", "n/a", "Relay") +
-                                            component("C", "", "Relay") +
-                                            component("D", "-1e3", "Sensor") +
-                                            component("A", "7", "Sensor") +
-                                            component("E", "4", "Sensor", "sensor")));
+        catalogs.write(
+            "Costs.xml",
+            catalog(component("A", " 2.5 units", "Relay") + component("B", "n/a", "Relay") +
+                    component("C", "", "Relay") + component("D", "-1e3", "Sensor") +
+                    component("A", "7", "Sensor") + component("E", "4", "Sensor", "sensor")));
         const SystemCatalog* catalog = SystemCatalog::getInstance("Costs");
         const std::map<std::string, double> costs{
             {"A", 7}, {"B", 0}, {"C", 0}, {"D", -1000}, {"E", 4}};
@@ -149,24 +148,29 @@ TEST(SystemCatalog, RefusesABrokenCatalogAndCachesNothing) {
             std::string message;
         } cases[] = {
             {"Missing", "", catalogs.path() + "/Missing.xml" + unopened},
-            {"Malformed", "<systemCatalog><systems>", catalogs.path() + "/Malformed.xml" + unopened},
+            {"Malformed", "<systemCatalog><systems>",
+             catalogs.path() + "/Malformed.xml" + unopened},
             {"NoSystems", "<systemCatalog><componentTypeCatalog/></systemCatalog>",
              access + " systems not found."},
             {"NoProbeCost",
              catalog("<component><name>A</name><componentType>Relay</componentType></component>"),
              access + " probeCost not found."},
             {"NoModesRef",
-             catalog(component("A", "1", "Bare"), TYPES + "<componentType><name>Bare</name></componentType>"),
+             catalog(component("A", "1", "Bare"),
+                     TYPES + "<componentType><name>Bare</name></componentType>"),
              access + " modesRef not found."},
-            {"NoModeGroups", catalog(component("A", "1", "Relay"), TYPES, ""), access + " modeGroup not found."},
+            {"NoModeGroups", catalog(component("A", "1", "Relay"), TYPES, ""),
+             access + " modeGroup not found."},
             {"UnknownType", catalog(component("A", "1", "Pump")), access},
             {"UnknownGroup",
              catalog(component("A", "1", "Valve"),
-                     TYPES + "<componentType><name>Valve</name><modesRef>ValveFaults</modesRef></componentType>"),
+                     TYPES + "<componentType><name>Valve</name>"
+                             "<modesRef>ValveFaults</modesRef></componentType>"),
              access},
             {"EmptyTypeName",
-             catalog(component("A", "1", ""),
-                     "<componentType><name></name><modesRef>RelayFaults</modesRef></componentType>"),
+             catalog(
+                 component("A", "1", ""),
+                 "<componentType><name></name><modesRef>RelayFaults</modesRef></componentType>"),
              access},
         };
         for (const auto& c : cases) {
@@ -193,8 +197,9 @@ TEST(SystemCatalog, RefusesANameThatCouldLeaveTheCatalogDirectory) {
         catalogs.write("sub/...xml", VALID);
         useCatalogDir(home, catalogs.path() + "/sub");
         for (const std::string name : {"../sub/Bed", "", "..", "./Bed", "/Bed"}) {
-            EXPECT_EQ(thrownMessage([&] { SystemCatalog::getInstance(name); }),
-                      "Invalid system name '" + name + "': it must not be empty or hold '/' or '..'.")
+            EXPECT_EQ(
+                thrownMessage([&] { SystemCatalog::getInstance(name); }),
+                "Invalid system name '" + name + "': it must not be empty or hold '/' or '..'.")
                 << name;
         }
         EXPECT_TRUE(SystemCatalog::getInstance("Bed")->isComponentValid("EY141"));

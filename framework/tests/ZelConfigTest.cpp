@@ -27,12 +27,13 @@ const std::string SAMPLE_FILE =
     "ALONE\n"
     "EMPTY \"\"\n"
     "SL_SDS_PORT \"7001\"\n"
-    "LONG \"" + LONG_VALUE + "\"\n"
     "SPACED \" 42abc\"\n"
     "LETTERS \"abc\"\n"
     "NEGATIVE \"-17\"\n"
     "BIG \"99999999999\"\n"
-    "BLANK \"\"\n";
+    "BLANK \"\"\n"
+    "LONG \"" +
+    LONG_VALUE + "\"\n";
 
 // Writes Zel.cfg holding text into home and points ZEL_HOME at home + suffix.
 void useConfig(const TempDir& home, const std::string& text, const std::string& suffix = "") {
