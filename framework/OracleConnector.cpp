@@ -1,5 +1,7 @@
 #include "OracleConnector.h"
 
+#include <typeinfo>
+
 namespace Zel {
 
 OracleConnector::OracleConnector(ZelCallback* callback)
@@ -17,6 +19,12 @@ void OracleConnector::initConnections() {
 // The oracle listens for nobody.
 void OracleConnector::acceptConnections() {}
 
-bool OracleConnector::sendMessage(const ZelData* record) { return transmit(m_srSocket, record); }
+// Every record goes to the recorder; like the other roles it refuses a null one.
+bool OracleConnector::sendMessage(const ZelData* record) {
+    if (record == nullptr) {
+        throw std::bad_typeid();
+    }
+    return transmit(m_srSocket, record);
+}
 
 }  // namespace Zel

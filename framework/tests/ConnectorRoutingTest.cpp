@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "ZelConfig.h"
 #include "ZelConnector.h"
+#include "ZelException.h"
 
 using namespace Zel;
 using ZelTest::RawSocket;
@@ -102,8 +103,8 @@ TEST_F(ConnectorRouting, DataSourceStatusReachesAllThreePeers) {
 // Only the data source's commands reach the oracle: not the algorithm's, and
 // not the oracle's own back again.
 TEST_F(ConnectorRouting, RecorderPassesOnlyScenarioCommandsToTheOracle) {
-    for (const std::string& from : {"DA", "OR"}) {
-        const CommandData command = commandFrom(from, "From" + from);
+    for (const char* from : {"DA", "OR"}) {
+        const CommandData command = commandFrom(from, std::string("From") + from);
         EXPECT_FALSE(recorder->sendMessage(&command)) << from;
     }
     const CommandData scenario = commandFrom("SDS", "FromSDS");

@@ -22,6 +22,8 @@ public:
     void listen(int port, const std::string& name = "") { acceptConnection(name, port, &m_slot); }
     void dial(int port, const std::string& name = "") { connect(name, "localhost", port, &m_slot); }
 
+    int socket() const { return m_slot; }
+
     // Whether a peer fills the slot within 10 s.
     bool awaitPeer() const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <time.h>
 
@@ -138,9 +139,12 @@ TEST(ZelConnectorImp, ConcurrentInterruptedSendsKeepRecordsWhole) {
     LinkConnector sender(&unused);
     sender.dial(port);
     ASSERT_TRUE(receiver.awaitPeer());
+    // A small send buffer makes every record take several rounds in the kernel.
+    const int small = 4096;
+    ::setsockopt(sender.socket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
 
-    const int perThread = 10;
-    std::atomic<bool> sending{true};
+    const int perThread = 20;
+    std::atomic<int> finished{0};
     std::atomic<int> failures{0};
     auto sendAll = [&](int thread) {
         for (int i = 0; i < perThread; ++i) {
@@ -152,25 +156,26 @@ TEST(ZelConnectorImp, ConcurrentInterruptedSendsKeepRecordsWhole) {
             const Zel::CommandData record(i, "X", &value);
             failures += sender.sendMessage(&record) ? 0 : 1;
         }
+        ++finished;
     };
     std::thread first(sendAll, 1);
     std::thread second(sendAll, 2);
     std::thread pester([&] {
-        while (sending) {
+        // The senders are joined only after this ends, so their handles stay valid.
+        while (finished < 2) {
             pthread_kill(first.native_handle(), SIGUSR1);
             pthread_kill(second.native_handle(), SIGUSR1);
-            std::this_thread::sleep_for(100us);
+            std::this_thread::sleep_for(20us);
         }
     });
+    pester.join();
     first.join();
     second.join();
-    sending = false;
-    pester.join();
 
     EXPECT_EQ(failures, 0);
     const std::vector<std::string> lines = received.waitFor(2 * perThread);
     ASSERT_EQ(lines.size(), 2u * perThread);
-    const std::regex whole(R"(command @(\d+) \{ X = '(t\dr\d;)\2{7999}' \};)");
+    const std::regex whole(R"(command @(\d+) \{ X = '(t\dr\d+;)\2{7999}' \};)");
     for (const std::string& line : lines) {
         EXPECT_TRUE(std::regex_match(line, whole)) << line.substr(0, 80);
     }
@@ -188,7 +193,7 @@ TEST(ZelConnectorImp, HungUpPeerLeavesItsThreadAsleep) {
     EXPECT_LT(processCpuSeconds() - before, 0.1);
 }
 
-TEST(ZelConnectorImp, SendToVanishedPeerFailsWithoutKillingTheSender) {
+TEST(ZelConnectorImp, SendOnAClosedStreamFailsWithoutKillingTheSender) {
     RawSocket listener;
     listener.bind(0);
     listener.listen();
@@ -204,6 +209,15 @@ TEST(ZelConnectorImp, SendToVanishedPeerFailsWithoutKillingTheSender) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_FALSE(sent);
+
+    // Shut for writing here, the socket still polls writable: the send
+    // itself must fail quietly.
+    RecordCollector other;
+    LinkConnector shut(&other);
+    shut.dial(listener.port());
+    RawSocket peer(listener.accept());
+    ::shutdown(shut.socket(), SHUT_WR);
+    EXPECT_FALSE(shut.sendMessage(&status));
 }
 
 TEST(ZelConnectorImp, DestroyingWithAListenerThatNeverGotAPeerIsPrompt) {
