@@ -1,0 +1,133 @@
+%{
+// Tokens of the records' text form. Where several rules match the same
+// longest text, the earlier rule wins: keywords and Booleans before names.
+#include "MessageScanner.h"
+
+#include <cstdlib>
+
+using token = Zel::MessageParser::token;
+
+#undef YY_DECL
+#define YY_DECL int Zel::MessageScanner::lex(Zel::MessageParser::semantic_type* yylval, \
+                                         Zel::MessageParser::location_type* yylloc)
+#define YY_USER_ACTION m_location.columns(yyleng);
+%}
+
+%option c++ prefix="zelMsg" yyclass="Zel::MessageScanner"
+%option noyywrap nounput nodefault batch never-interactive 8bit warn
+
+DIGITS    [0-9]+
+EXPONENT  [eE][+-]?{DIGITS}
+
+%%
+
+%{
+    m_location.step();
+%}
+
+"command"           { return located(token::COMMAND, yylloc); }
+"sensors"           { return located(token::SENSORS, yylloc); }
+"error"             { return located(token::ERROR, yylloc); }
+"scenarioStatus"    { return located(token::SCENARIO_STATUS, yylloc); }
+"profilingInfo"     { return located(token::PROFILING_INFO, yylloc); }
+"diagnosis"         { return located(token::DIAGNOSIS, yylloc); }
+"recoveryInfo"      { return located(token::RECOVERY_INFO, yylloc); }
+"commands"          { return located(token::COMMANDS, yylloc); }
+"faults"            { return located(token::FAULTS, yylloc); }
+"cost"              { return located(token::COST, yylloc); }
+"faultInjection"    { return located(token::FAULT_INJECTION, yylloc); }
+"detection"         { return located(token::DETECTION, yylloc); }
+"isolation"         { return located(token::ISOLATION, yylloc); }
+"candidates"        { return located(token::CANDIDATES, yylloc); }
+"weight"            { return located(token::WEIGHT, yylloc); }
+"weights"           { return located(token::WEIGHTS, yylloc); }
+"notes"             { return located(token::NOTES, yylloc); }
+"isInjection"       { return located(token::IS_INJECTION, yylloc); }
+"fault"             { return located(token::FAULT, yylloc); }
+"parameters"        { return located(token::PARAMETERS, yylloc); }
+"maxMem"            { return located(token::MAX_MEM, yylloc); }
+"cpuTime"           { return located(token::CPU_TIME, yylloc); }
+"scenarioInfo"      { return located(token::SCENARIO_INFO, yylloc); }
+"scenarioName"      { return located(token::SCENARIO_NAME, yylloc); }
+"system"            { return located(token::SYSTEM, yylloc); }
+"systemVersion"     { return located(token::SYSTEM_VERSION, yylloc); }
+"daName"            { return located(token::DA_NAME, yylloc); }
+"daVersion"         { return located(token::DA_VERSION, yylloc); }
+"frameworkVersion"  { return located(token::FRAMEWORK_VERSION, yylloc); }
+"scenarioLength"    { return located(token::SCENARIO_LENGTH, yylloc); }
+
+"@"{DIGITS} {
+    yylval->emplace<std::int64_t>(std::strtoll(yytext + 1, nullptr, 10));
+    return located(token::TIMESTAMP, yylloc);
+}
+
+[+-]?{DIGITS} {
+    /* Kept as 64 bits (negative numbers wrap) so that profiling figures and
+       scenario lengths keep their full range; values narrow it to 32. */
+    yylval->emplace<std::uint64_t>(std::strtoull(yytext, nullptr, 10));
+    return located(token::INTEGER, yylloc);
+}
+
+[+-]?{DIGITS}"."{DIGITS}{EXPONENT}?|[+-]?{DIGITS}{EXPONENT}|"."{DIGITS}{EXPONENT}? {
+    yylval->emplace<double>(std::strtod(yytext, nullptr));
+    return located(token::DOUBLE, yylloc);
+}
+
+"true"|"false" {
+    yylval->emplace<bool>(yytext[0] == 't');
+    return located(token::BOOLEAN, yylloc);
+}
+
+[A-Za-z][A-Za-z0-9_.\-]* {
+    yylval->emplace<std::string>(yytext, yyleng);
+    return located(token::NAME, yylloc);
+}
+
+'([^']|\\')*' {
+    followNewlines();
+    yylval->emplace<std::string>(yytext + 1, yyleng - 2);
+    return located(token::STRING, yylloc);
+}
+
+[ \t\r]+    { m_location.step(); }
+
+\n          { m_location.lines(1); m_location.step(); }
+
+.           { return character(yylloc); }
+
+<<EOF>>     { return located(token::END, yylloc); }
+
+%%
+
+namespace Zel {
+
+MessageScanner::MessageScanner(std::istream* in, std::ostream* echo) : zelMsgFlexLexer(in, echo) {}
+
+void MessageScanner::setStreamName(const std::string* name) { m_location.initialize(name); }
+
+int MessageScanner::located(int kind, MessageParser::location_type* yylloc) const {
+    *yylloc = m_location;
+    return kind;
+}
+
+// Any other character is its own token kind; a NUL byte would read as the
+// end of input, so it is reported as an undefined token instead.
+int MessageScanner::character(MessageParser::location_type* yylloc) const {
+    unsigned char c = static_cast<unsigned char>(yytext[0]);
+    return located(c == 0 ? static_cast<int>(token::YYUNDEF) : c, yylloc);
+}
+
+void MessageScanner::followNewlines() {
+    const char* last = static_cast<const char*>(memrchr(yytext, '\n', yyleng));
+    if (last == nullptr) {
+        return;
+    }
+    int lines = 0;
+    for (const char* c = yytext; c <= last; ++c) {
+        lines += *c == '\n';
+    }
+    m_location.lines(lines);
+    m_location.columns(static_cast<int>(yytext + yyleng - last - 1));
+}
+
+}  // namespace Zel

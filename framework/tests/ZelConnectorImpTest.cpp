@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/socket.h>
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CommandData.h"
+#include "LinkConnector.h"
+#include "RawSocket.h"
+#include "RecordCollector.h"
+#include "ScenarioStatusData.h"
+#include "StringValue.h"
+#include "ZelException.h"
+
+using namespace std::chrono_literals;
+using ZelTest::LinkConnector;
+using ZelTest::RawSocket;
+using ZelTest::RecordCollector;
+
+namespace {
+
+// A connector listening under a peer name, and a raw peer connected to it.
+struct ListeningLink {
+    explicit ListeningLink(const std::string& name) : connector(&collector) {
+        const int port = RawSocket::freePort();
+        connector.listen(port, name);
+        peer.connect(port);
+    }
+    RecordCollector collector;
+    LinkConnector connector;
+    RawSocket peer;
+};
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+TEST(ZelConnectorImp, DeliversRecordsWholeHoweverTheBytesArrive) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"DA",
+         {"scenarioStatus @1 DA_READY;\nscenarioStatus @2 SR_READY;\n"},
+         {"scenarioStatus @1 <DA> DA_READY;", "scenarioStatus @2 <DA> SR_READY;"}},
+        {"DA",
+         {"scenarioStatus @1 DA_R", "EADY;\n"},
+         {"scenarioStatus @1 <DA> DA_READY;"}},
+        {"DA",
+         {"command @3 X = 'a;", "b';\n"},
+         {"command @3 <DA> { X = 'a;b' };"}},
+        {"DA",
+         {"scenarioStatus @4 <SL> DA_READY;\n"},
+         {"scenarioStatus @4 <DA> DA_READY;"}},
+        {"",
+         {"scenarioStatus @4 <SL> DA_READY;\n", "scenarioStatus @5 SR_READY;\n"},
+         {"scenarioStatus @4 <SL> DA_READY;", "scenarioStatus @5 SR_READY;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces.front());
+        ListeningLink link(c.name);
+        for (const std::string& piece : c.pieces) {
+            ASSERT_TRUE(link.peer.write(piece));
+            // Long enough for the receiver to read each piece on its own.
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(link.collector.waitFor(c.expected.size()), c.expected);
+    }
+}
+
+TEST(ZelConnectorImp, TextWithoutSemicolonWaitsForIt) {
+    ListeningLink link("");
+    ASSERT_TRUE(link.peer.write("scenarioStatus @1 DA_READY"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(link.collector.lines().empty());
+    ASSERT_TRUE(link.peer.write(";\n"));
+    EXPECT_EQ(link.collector.waitFor(1), std::vector<std::string>{"scenarioStatus @1 DA_READY;"});
+}
+
+TEST(ZelConnectorImp, MalformedTextBecomesOneErrorRecordAndTheLinkGoesOn) {
+    ListeningLink link("DA");
+    ASSERT_TRUE(link.peer.write("scenarioStatus @1 DA_READY;\nfoo;\n"));
+    ASSERT_EQ(link.collector.waitFor(2).size(), 2u);
+    ASSERT_TRUE(link.peer.write("scenarioStatus @2 SR_READY;\n"));
+    const std::vector<std::string> lines = link.collector.waitFor(3);
+    ASSERT_EQ(lines.size(), 3u);
+    // The error goes first (it is delivered while parsing), without a source.
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(error @\d+ 'string stream:2\.1-3: syntax error, unexpected name\. )"
+                             R"(Attempting to parse: scenarioStatus @1 DA_READY;\nfoo;';)")))
+        << lines[0];
+    EXPECT_EQ(lines[1], "scenarioStatus @1 <DA> DA_READY;");
+    EXPECT_EQ(lines[2], "scenarioStatus @2 <DA> SR_READY;");
+}
+
+TEST(ZelConnectorImp, ConnectWithoutListenerThrowsAndNoSocketSendsNothing) {
+    RecordCollector collector;
+    LinkConnector connector(&collector);
+    const int port = RawSocket::freePort();
+    try {
+        connector.dial(port);
+        FAIL() << "connected to a port nobody listens on";
+    } catch (const Zel::ZelException& e) {
+        EXPECT_STREQ(e.what(), ("Couldn't connect on port " + std::to_string(port)).c_str());
+    }
+    const Zel::ScenarioStatusData status(Zel::ScenarioStatusData::DA_READY);
+    EXPECT_FALSE(connector.transmit(-1, &status));
+    EXPECT_FALSE(connector.sendMessage(&status));
+}
+
+// Large records with ';' in their strings, sent by two threads at once while
+// signals interrupt the sends: each must arrive whole, none mixed with another.
+TEST(ZelConnectorImp, ConcurrentInterruptedSendsKeepRecordsWhole) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &action, nullptr);  // no SA_RESTART: sends return early
+
+    RecordCollector received;
+    LinkConnector receiver(&received);
+    const int port = RawSocket::freePort();
+    receiver.listen(port);
+    RecordCollector unused;
+    LinkConnector sender(&unused);
+    sender.dial(port);
+    ASSERT_TRUE(receiver.awaitPeer());
+    // A small send buffer makes every record take several rounds in the kernel.
+    const int small = 4096;
+    ::setsockopt(sender.socket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+
+    const int perThread = 20;
+    std::atomic<int> finished{0};
+    std::atomic<int> failures{0};
+    auto sendAll = [&](int thread) {
+        for (int i = 0; i < perThread; ++i) {
+            std::string text;
+            for (int k = 0; k < 8000; ++k) {
+                text += "t" + std::to_string(thread) + "r" + std::to_string(i) + ";";
+            }
+            Zel::StringValue value(text);
+            const Zel::CommandData record(i, "X", &value);
+            failures += sender.sendMessage(&record) ? 0 : 1;
+        }
+        ++finished;
+    };
+    std::thread first(sendAll, 1);
+    std::thread second(sendAll, 2);
+    std::thread pester([&] {
+        // The senders are joined only after this ends, so their handles stay valid.
+        while (finished < 2) {
+            pthread_kill(first.native_handle(), SIGUSR1);
+            pthread_kill(second.native_handle(), SIGUSR1);
+            std::this_thread::sleep_for(20us);
+        }
+    });
+    pester.join();
+    first.join();
+    second.join();
+
+    EXPECT_EQ(failures, 0);
+    const std::vector<std::string> lines = received.waitFor(2 * perThread);
+    ASSERT_EQ(lines.size(), 2u * perThread);
+    const std::regex whole(R"(command @(\d+) \{ X = '(t\dr\d+;)\2{7999}' \};)");
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, whole)) << line.substr(0, 80);
+    }
+}
+
+TEST(ZelConnectorImp, HungUpPeerLeavesItsThreadAsleep) {
+    ListeningLink link("");
+    ASSERT_TRUE(link.peer.write("scenarioStatus @1 DA_READY;\n"));
+    ASSERT_EQ(link.collector.waitFor(1).size(), 1u);
+    link.peer.close();
+    std::this_thread::sleep_for(100ms);
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(300ms);
+    // A thread spinning on the dead socket would burn the whole 300 ms.
+    EXPECT_LT(processCpuSeconds() - before, 0.1);
+}
+
+TEST(ZelConnectorImp, SendOnAClosedStreamFailsWithoutKillingTheSender) {
+    RawSocket listener;
+    listener.bind(0);
+    listener.listen();
+    RecordCollector collector;
+    LinkConnector connector(&collector);
+    connector.dial(listener.port());
+    RawSocket(listener.accept()).close();
+
+    const Zel::ScenarioStatusData status(Zel::ScenarioStatusData::DA_READY);
+    bool sent = true;
+    for (int i = 0; i < 100 && sent; ++i) {
+        sent = connector.sendMessage(&status);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(sent);
+
+    // Shut for writing here, the socket still polls writable: the send
+    // itself must fail quietly.
+    RecordCollector other;
+    LinkConnector shut(&other);
+    shut.dial(listener.port());
+    RawSocket peer(listener.accept());
+    ::shutdown(shut.socket(), SHUT_WR);
+    EXPECT_FALSE(shut.sendMessage(&status));
+}
+
+TEST(ZelConnectorImp, DestroyingWithAListenerThatNeverGotAPeerIsPrompt) {
+    RecordCollector collector;
+    auto connector = std::make_unique<LinkConnector>(&collector, "link");
+    connector->listen(RawSocket::freePort());
+    testing::internal::CaptureStdout();
+    auto destroyed = std::async(std::launch::async, [&] { connector.reset(); });
+    ASSERT_EQ(destroyed.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("link: Couldn't accept connection. Socket: ", 0), 0u);
+}

@@ -1,0 +1,48 @@
+#include "RecordCallback.h"
+
+#include <memory>
+
+#include "ErrorData.h"
+#include "ScenarioData.h"
+#include "ScenarioStatusData.h"
+#include "SensorData.h"
+#include "ZelConnector.h"
+#include "ZelData.h"
+
+using namespace Zel;
+
+void RecordCallback::processData(const ZelData* record) {
+    std::unique_ptr<ZelData> copy(record->clone());
+    copy->timestamp = ZelData::currentTime();
+    auto* status = dynamic_cast<ScenarioStatusData*>(copy.get());
+    auto* scenario = dynamic_cast<ScenarioData*>(copy.get());
+    if (status != nullptr && status->getStatus() == ScenarioStatusData::DA_ENDED) {
+        m_state.run = false;
+    } else if (scenario != nullptr) {
+        scenario->daName = m_state.daName;
+        scenario->daVersion = m_state.daVersion;
+        scenario->frameworkVersion = "ZEL10";
+    } else if (dynamic_cast<ErrorData*>(copy.get()) != nullptr) {
+        m_state.run = false;
+    }
+    // Sensor readings are only recorded: the algorithm has them from the
+    // data source already.
+    if (dynamic_cast<SensorData*>(copy.get()) == nullptr) {
+        forward(copy.get());
+    }
+    if (m_state.outFile.is_open()) {
+        copy->put(m_state.outFile);
+    }
+}
+
+// A failed forward must not stop the recording.
+void RecordCallback::forward(const ZelData* record) {
+    ZelConnector* connector = m_state.connector;
+    if (connector == nullptr) {
+        return;
+    }
+    try {
+        connector->sendMessage(record);
+    } catch (...) {
+    }
+}
