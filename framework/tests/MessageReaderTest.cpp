@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <streambuf>
 #include <sstream>
 #include <vector>
 
@@ -256,4 +258,24 @@ TEST(MessageReader, FileIsNamedInErrors) {
     } catch (const ZelException& e) {
         EXPECT_EQ(std::string(e.what()), "Error opening '" + path + "'.");
     }
+}
+
+namespace {
+
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::runtime_error("device gone"); }
+};
+
+}  // namespace
+
+TEST(MessageReaderDeathTest, UnreadableInputEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            FailingBuffer buffer;
+            std::istream in(&buffer);
+            MessageDriver driver;
+            driver.parseStream(in, "s");
+        },
+        ::testing::ExitedWithCode(2), "input in flex scanner failed");
 }
