@@ -23,8 +23,6 @@ public:
     int lex(MessageParser::semantic_type* yylval, MessageParser::location_type* yylloc);
 
 private:
-    using zelMsgFlexLexer::yylex;
-
     int located(int kind, MessageParser::location_type* yylloc) const;
     int character(MessageParser::location_type* yylloc) const;
     // A quoted string may span lines; its end is counted from its last newline.

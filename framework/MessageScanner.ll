@@ -15,6 +15,8 @@ using token = Zel::MessageParser::token;
 
 %option c++ prefix="zelMsg" yyclass="Zel::MessageScanner"
 %option noyywrap nounput nodefault batch never-interactive 8bit warn
+/* Full tables: a larger scanner, but fewer steps per byte. */
+%option full
 
 DIGITS    [0-9]+
 EXPONENT  [eE][+-]?{DIGITS}

@@ -1,0 +1,281 @@
+#include "BoolValue.h"
+#include "CommandData.h"
+#include "DiagnosisData.h"
+#include "ErrorData.h"
+#include "FaultInjectData.h"
+#include "IntegerValue.h"
+#include "MessageDriver.h"
+#include "ProfilingData.h"
+#include "RealValue.h"
+#include "RecoveryData.h"
+#include "ScenarioData.h"
+#include "ScenarioStatusData.h"
+#include "SensorData.h"
+#include "StringValue.h"
+#include "ZelException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <streambuf>
+#include <sstream>
+#include <vector>
+
+using namespace Zel;
+
+namespace {
+
+std::string lineOf(const ZelData* record) {
+    std::ostringstream out;
+    out << record;
+    return out.str();
+}
+
+template <class T>
+std::unique_ptr<ZelData> sourced(T* record, const char* source) {
+    record->source = source;
+    return std::unique_ptr<ZelData>(record);
+}
+
+// Every record the reader queued, in order, written back as lines.
+std::vector<std::string> drain(MessageDriver& driver) {
+    std::vector<std::string> lines;
+    while (driver.hasMessages()) {
+        std::unique_ptr<ZelData> record(driver.getNextMessage());
+        lines.push_back(lineOf(record.get()));
+    }
+    return lines;
+}
+
+std::string errorOf(const std::string& text) {
+    MessageDriver driver;
+    try {
+        driver.parseString(text, "string stream");
+    } catch (const ZelException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::vector<std::string> read(const std::string& text) {
+    MessageDriver driver;
+    try {
+        EXPECT_TRUE(driver.parseString(text, "string stream"));
+    } catch (const ZelException& e) {
+        return {e.what()};
+    }
+    return drain(driver);
+}
+
+std::vector<std::unique_ptr<ZelData>> everyKindOfRecord() {
+    IntegerValue nine(9), ten(10);
+    StringValue quoted("a;b \\' c");
+    RealValue whole(-3.0);
+    CommandSet commands{Command("X", &nine), Command("X", &ten), Command("Y.z-1", &quoted), Command("W", &whole)};
+    FaultSet faults{Fault("A", "M", ValueMap{{"p", new RealValue(1e-07)}, {"q", new BoolValue(false)}}),
+                    Fault("B", "N")};
+    CandidateSet candidates{Candidate(faults, 0.25), Candidate(faults, -1.0), Candidate(FaultSet(), 2.0),
+                            Candidate(FaultSet{Fault("C", "O")}, 1e-9)};
+    std::vector<std::unique_ptr<ZelData>> records;
+    records.push_back(std::make_unique<SensorData>(
+        1, ValueMap{{"i", new IntegerValue(-2147483647 - 1)}, {"r", new RealValue(123456789.0)},
+                    {"s", new StringValue("")}, {"b", new BoolValue(true)}, {"n", new StringValue("two\nlines")}}));
+    records.push_back(sourced(new SensorData(2, ValueMap()), "SDS"));
+    records.push_back(std::make_unique<CommandData>(3, commands));
+    records.push_back(sourced(new CommandData(4, CommandSet()), "DA"));
+    records.push_back(std::make_unique<DiagnosisData>(5, true, false, candidates, "it\\'s a note"));
+    records.push_back(sourced(new DiagnosisData(6, false, true, CandidateSet(), ""), "DA"));
+    records.push_back(std::make_unique<RecoveryData>(7, faults, commands, 1e300, "n"));
+    records.push_back(sourced(new RecoveryData(8, FaultSet(), CommandSet(), 3.0, ""), "OR"));
+    records.push_back(std::make_unique<ProfilingData>(9, 4294967296ull, 18446744073709551615ull));
+    records.push_back(sourced(new ProfilingData(10, 0, 2147483648ull), "DA"));
+    records.push_back(std::make_unique<ErrorData>(11, "can't parse 'x'"));
+    records.push_back(sourced(new ErrorData(12, ""), "SL"));
+    records.push_back(std::make_unique<FaultInjectData>(13, *faults.begin(), true));
+    records.push_back(sourced(new FaultInjectData(14, Fault("B", "N"), false), "SDS"));
+    records.push_back(std::make_unique<ScenarioData>(15, "s", "Brisa", "1.0", "da", "2", "ZEL10", -1, "x"));
+    records.push_back(sourced(new ScenarioData(16, "", "", "", "", "", "", 9223372036854775807, ""), "SL"));
+    records.push_back(std::make_unique<ScenarioStatusData>(17, "SCENARIO_STARTED"));
+    records.push_back(sourced(new ScenarioStatusData(18, "DA_TERMINATED"), "a.b-c_1"));
+    return records;
+}
+
+}  // namespace
+
+TEST(MessageReader, EveryRecordReadsBackToTheSameLine) {
+    for (const auto& record : everyKindOfRecord()) {
+        std::string line = lineOf(record.get());
+        EXPECT_EQ(read(line), std::vector<std::string>{line});
+    }
+}
+
+TEST(MessageReader, ReadsManyRecordsInOrderAcrossCalls) {
+    std::string text;
+    std::vector<std::string> lines;
+    for (const auto& record : everyKindOfRecord()) {
+        lines.push_back(lineOf(record.get()));
+        text += lines.back();
+    }
+    MessageDriver driver;
+    driver.parseString(text, "a");
+    driver.parseString(lines.front(), "b");
+    lines.push_back(lines.front());
+    EXPECT_EQ(drain(driver), lines);
+    EXPECT_EQ(driver.getNextMessage(), nullptr);
+}
+
+TEST(MessageReader, SyntaxErrorsNameTokenAndLocation) {
+    const char* cases[][2] = {
+        {"sensors @1 { a = 1 }", "string stream:1.21: syntax error, unexpected end of file, expecting ';'"},
+        {"scenarioStatus @5 'DA_READY';",
+         "string stream:1.19-28: syntax error, unexpected string, expecting name or '<'"},
+        {"sensors @1 { a = 1, };", "string stream:1.21: syntax error, unexpected '}', expecting name"},
+        {"sensors 1 { };", "string stream:1.9: syntax error, unexpected integer, expecting timestamp"},
+        {"sensors @1 # ;", "string stream:1.12: syntax error, unexpected $undefined, expecting '<' or '{'"},
+        {"command @1 X = @5;",
+         "string stream:1.16-17: syntax error, unexpected timestamp, expecting integer or double or string or Boolean"},
+        {"foo;", "string stream:1.1-3: syntax error, unexpected name"},
+        {"", "string stream:1.1: syntax error, unexpected end of file"},
+        {" \t\r\n ", "string stream:2.2: syntax error, unexpected end of file"},
+        {"sensors @1 { a = 5. };", "string stream:1.19: syntax error, unexpected $undefined, expecting ',' or '}'"},
+        {"sensors @1 { a = -.5 };",
+         "string stream:1.18: syntax error, unexpected $undefined, expecting integer or double or string or Boolean"},
+        {"sensors @1 { _x = 1 };", "string stream:1.14: syntax error, unexpected $undefined, expecting ',' or '}'"},
+        {"error @1 'a\nb\ncd' x;", "string stream:3.5: syntax error, unexpected name, expecting ';'"},
+        {"error @1 'a\\'; error @2 'b';", "string stream:1.26: syntax error, unexpected name, expecting ';'"},
+        {"command @1 { X = 1 } ;\ncommand @2 { X = 1 }\n[",
+         "string stream:3.1: syntax error, unexpected '[', expecting ';'"},
+        {"command @1 <DA { X = 1 };", "string stream:1.16: syntax error, unexpected '{', expecting '>'"},
+        {"diagnosis @1 detection = true, isolation = true, candidates = { }, weight = { 1 }, notes = '';",
+         "string stream:1.68-73: syntax error, unexpected weight, expecting weights or notes"},
+        {"recoveryInfo @1 faults = { A = M [ p = 1 ] [ }, commands = { }, cost = 1, notes = '';",
+         "string stream:1.44: syntax error, unexpected '[', expecting ',' or '}'"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(errorOf(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST(MessageReader, NulByteIsAnUndefinedCharacter) {
+    EXPECT_EQ(errorOf(std::string("sensors @1 \0;", 13)),
+              "string stream:1.12: syntax error, unexpected $undefined, expecting '<' or '{'");
+}
+
+TEST(MessageReader, RecordsBeforeAnErrorStayQueued) {
+    MessageDriver driver;
+    EXPECT_THROW(driver.parseString("scenarioStatus @1 DA_READY; scenarioStatus @2 ;", "s"), ZelException);
+    EXPECT_EQ(drain(driver), std::vector<std::string>{"scenarioStatus @1 DA_READY;\n"});
+    EXPECT_EQ(errorOf("command @1 X = 1;\ncommand @2 X = 1;\nfoo"),
+              "string stream:3.1-3: syntax error, unexpected name");
+}
+
+TEST(MessageReader, BuildsWhatTheTextSays) {
+    const char* cases[][2] = {
+        {"command @1 X = true;", "command @1 { X = true };\n"},
+        {"command @1 { X = true };", "command @1 { X = true };\n"},
+        {"command @1 X = 'a;b';", "command @1 { X = 'a;b' };\n"},
+        {"command @1 { , X = 1, X = 1.0, X = 1 };", "command @1 { X = 1, X = 1.0 };\n"},
+        {"sensors @1 { a = 1, a = 2 };", "sensors @1 { a = 1 };\n"},
+        {"sensors @1 { , a = 1 };", "sensors @1 { a = 1 };\n"},
+        {"sensors @1 { a = 4294967297, b = -2147483649, c = +7, d = 1E3, e = .5e1 };",
+         "sensors @1 { a = 1, b = 2147483647, c = 7, d = 1000.0, e = 5.0 };\n"},
+        {"sensors @1 { a = 'it\\'s', b = 'x\\' };", "sensors @1 { a = 'it\\'s', b = 'x\\' };\n"},
+        {"scenarioStatus @5 <a.b-c> DA_READY;", "scenarioStatus @5 <a.b-c> DA_READY;\n"},
+        {"scenarioStatus @5 RUNNING;", "scenarioStatus @5 UNKNOWN;\n"},
+        {"recoveryInfo @7 <DA> faults = {  }, commands = {  },  cost = 3, notes = 'n';",
+         "recoveryInfo @7 <DA> faults = {  }, commands = {  },  cost = 3, notes = 'n';\n"},
+        {"diagnosis @5 detection = true, isolation = false, candidates = { { A = M }, { B = N } }, "
+         "weights = { 0.5 }, notes = '';",
+         "diagnosis @5 detection = true, isolation = false, candidates = { { A = M } [weight = 0.5], "
+         "{ B = N } [weight = -1] }, notes = '';\n"},
+        {"diagnosis @5 detection = true, isolation = false, candidates = { { B = N }, { A = M } [weight = 3] }, "
+         "weights = { 9, 0.5, 7 }, notes = '';",
+         "diagnosis @5 detection = true, isolation = false, candidates = { { A = M } [weight = 9], "
+         "{ B = N } [weight = 0.5] }, notes = '';\n"},
+        {"faultInjection @1 isInjection = false, fault = { A = M [ p = 1 ] }, parameters = { q = 2, r = 3 };",
+         "faultInjection @1 isInjection = false, fault = { A = M [ q = 2, r = 3 ] }; \n"},
+        {"profilingInfo @1 cpuTime = -1, maxMem = 9223372036854775808;",
+         "profilingInfo @1 cpuTime = 18446744073709551615, maxMem = 9223372036854775808;\n"},
+        {"error @1 'it\\'s';", "error @1 'it\\'s';\n"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(read(c[0]), std::vector<std::string>{c[1]}) << c[0];
+    }
+}
+
+TEST(MessageReader, ReadingsAreTypedByTheirText) {
+    MessageDriver driver;
+    driver.parseString("sensors @9223372036854775807 { r = 12e1 };", "s");
+    std::unique_ptr<ZelData> record(driver.getNextMessage());
+    auto* sensors = dynamic_cast<SensorData*>(record.get());
+    ASSERT_NE(sensors, nullptr);
+    EXPECT_EQ(sensors->timestamp, 9223372036854775807);
+    // "12abc" is the integer 12 followed by the name abc: not a valid reading.
+    EXPECT_EQ(errorOf("sensors @1 { i = 12abc };"), "string stream:1.20-22: syntax error, unexpected name, expecting ',' or '}'");
+    EXPECT_NE(dynamic_cast<const RealValue*>(sensors->getSensors().at("r")), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> hooked;
+
+void remember(ZelData* record) { hooked.push_back(lineOf(record)); }
+
+}  // namespace
+
+TEST(MessageReader, HookSeesEachRecordWhichIsStillQueued) {
+    hooked.clear();
+    MessageDriver driver;
+    driver.setMessageHook(remember);
+    EXPECT_THROW(driver.parseString("scenarioStatus @1 DA_READY; scenarioStatus @2 SR_READY; x", "s"),
+                 ZelException);
+    std::vector<std::string> queued = drain(driver);
+    EXPECT_EQ(hooked, queued);
+    EXPECT_EQ(queued.size(), 2u);
+}
+
+TEST(MessageReader, FileIsNamedInErrors) {
+    std::string path = std::string(::testing::TempDir()) + "reader-test.rec";
+    {
+        std::ofstream out(path);
+        out << "scenarioStatus @1 DA_READY;\nscenarioStatus @2 <SDS>;\n";
+    }
+    MessageDriver driver;
+    try {
+        driver.parseFile(path);
+        FAIL() << "no error";
+    } catch (const ZelException& e) {
+        EXPECT_EQ(std::string(e.what()), path + ":2.24: syntax error, unexpected ';', expecting name");
+    }
+    EXPECT_EQ(drain(driver).size(), 1u);
+    std::remove(path.c_str());
+    try {
+        driver.parseFile(path);
+        FAIL() << "no error";
+    } catch (const ZelException& e) {
+        EXPECT_EQ(std::string(e.what()), "Error opening '" + path + "'.");
+    }
+}
+
+namespace {
+
+class FailingBuffer : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::runtime_error("device gone"); }
+};
+
+}  // namespace
+
+TEST(MessageReaderDeathTest, UnreadableInputEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            FailingBuffer buffer;
+            std::istream in(&buffer);
+            MessageDriver driver;
+            driver.parseStream(in, "s");
+        },
+        ::testing::ExitedWithCode(2), "input in flex scanner failed");
+}
