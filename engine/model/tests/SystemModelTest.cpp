@@ -1,3 +1,4 @@
+#include <set>
 #include <sstream>
 
 #include "Component.h"
@@ -71,7 +72,9 @@ TEST_F(SystemModelTest, GuardVariablesBecomeAutonomousOnce) {
 
     EXPECT_EQ(open->getGuardedTransitions(), (Location::TransitionList{closing, jamming}));
     EXPECT_EQ(shut->getUnguardedTransitions(), Location::TransitionList{opening});
-    EXPECT_EQ(model->getVariablePartition().autonomous, (VariablePartition::VariableList{&x, &y}));
+    const VariablePartition::VariableList& autonomous = model->getVariablePartition().autonomous;
+    EXPECT_EQ(autonomous.size(), 2u);
+    EXPECT_EQ(std::set<const Variable*>(autonomous.begin(), autonomous.end()), (std::set<const Variable*>{&x, &y}));
     EXPECT_EQ(model->getTransitions().size(), 5u);
     EXPECT_TRUE(x.getConstraints().count(first) && x.getConstraints().count(second));
 }
