@@ -60,10 +60,14 @@ public:
         m_trees.emplace_back(tree);
         m_bindings.mapExpressionNodes(*tree);
     }
-    const Bindings& bindings() const { return m_bindings; }
+    void seed(const Variable& variable, Value* value) {
+        m_seedVariable = &variable;
+        m_seedValue.reset(value);
+    }
+    std::size_t constraintCount() const { return m_trees.size(); }
 
-    // Back to no knowledge in every variable and node, without allocating.
-    void forgetEverything() const {
+    // Back to no knowledge in every variable and node but the seed, without allocating.
+    void restart() const {
         for (const auto& variable : m_variables) {
             m_bindings.initialize(*variable);
         }
@@ -74,9 +78,10 @@ public:
                 }
             }
         }
+        m_bindings.set(*m_seedVariable, *m_seedValue);
     }
 
-    // Returns the number of passes, or 0 on a contradiction.
+    // The number of passes, or 0 on a contradiction.
     int propagateToFixpoint() const {
         for (int passes = 1;; ++passes) {
             bool changed = false;
@@ -100,40 +105,52 @@ private:
     Bindings m_bindings;
     std::vector<std::unique_ptr<Variable>> m_variables;
     std::vector<std::unique_ptr<ExpressionNode>> m_trees;
+    const Variable* m_seedVariable = nullptr;
+    std::unique_ptr<Value> m_seedValue;
 };
 
-ExpressionNode* equals(const Variable& left, ExpressionNode* right) {
-    return new OperatorNode(EQUAL, new VariableOperandNode(left), right, false);
+ExpressionNode* node(OperatorCode code, ExpressionNode* left, ExpressionNode* right) {
+    return new OperatorNode(code, left, right, false);
 }
 
-ExpressionNode* combine(OperatorCode code, const Variable& variable, ExpressionNode* constant) {
-    return new OperatorNode(code, new VariableOperandNode(variable), constant, false);
-}
+ExpressionNode* operand(const Variable& variable) { return new VariableOperandNode(variable); }
 
 // v[n+1] = v[n] + c and v[n+1] = v[n] * c alternately, over reals or intervals.
 void buildArithmeticChain(ConstraintSet& set, DomainType type, int length) {
     std::vector<const Variable*> chain{&set.addVariable(type)};
     for (int n = 0; n < length; ++n) {
         chain.push_back(&set.addVariable(type));
-        ExpressionNode* constant = type == REAL ? new ConstantOperandNode(n % 2 == 0 ? 0.5 : 1.001)
-                                                : new ConstantOperandNode(n % 2 == 0 ? Interval(0.5, 1) : Interval(1, 1.001));
-        set.addConstraint(equals(*chain.back(), combine(n % 2 == 0 ? PLUS : MULTIPLY, *chain[n], constant)));
+        const bool sum = n % 2 == 0;
+        ExpressionNode* constant = type == REAL ? new ConstantOperandNode(sum ? 0.5 : 1.001)
+                                                : new ConstantOperandNode(sum ? Interval(0.5, 1) : Interval(1, 1.001));
+        set.addConstraint(node(EQUAL, operand(*chain[n + 1]), node(sum ? PLUS : MULTIPLY, operand(*chain[n]), constant)));
     }
-    const Value& first = *set.bindings().get(*chain.front());
-    if (type == REAL) {
-        first = RealValue(1, nullptr, true);
-    } else {
-        first = IntervalValue(Interval(1, 2), nullptr, true);
-    }
+    set.seed(*chain.front(), type == REAL ? static_cast<Value*>(new RealValue(1, nullptr, true))
+                                          : new IntervalValue(Interval(1, 2), nullptr, true));
 }
 
-void runToFixpoint(benchmark::State& state, const ConstraintSet& set, const std::function<void()>& seed) {
+// s[n+1] = s[n] + {e(n)} and s[n+1] != {e(n+3)} over an eight-element domain: unions,
+// intersections and removals on pooled element arrays.
+void buildEnumerationChain(ConstraintSet& set, const EnumerationDomain& domain, int length) {
+    const std::vector<const EnumerationDomainElement*> elements(domain.getElements().begin(), domain.getElements().end());
+    const auto single = [&](int index) { return new ConstantOperandNode(domain, {elements[index % elements.size()]}); };
+    std::vector<const Variable*> chain{&set.addVariable(ENUMERATION, &domain)};
+    for (int n = 0; n < length; n += 2) {
+        chain.push_back(&set.addVariable(ENUMERATION, &domain));
+        const Variable& next = *chain.back();
+        const Variable& previous = *chain[chain.size() - 2];
+        set.addConstraint(node(EQUAL, operand(next), node(PLUS, operand(previous), single(n))));
+        set.addConstraint(node(UNEQUAL, operand(next), single(n + 3)));
+    }
+    set.seed(*chain.front(), new EnumerationValue(domain, {elements[0]}, true));
+}
+
+void runToFixpoint(benchmark::State& state, const ConstraintSet& set) {
     std::size_t allocations = 0;
     std::size_t passes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        set.forgetEverything();
-        seed();
+        set.restart();
         state.ResumeTiming();
         const std::size_t before = g_allocations;
         const int count = set.propagateToFixpoint();
@@ -141,18 +158,42 @@ void runToFixpoint(benchmark::State& state, const ConstraintSet& set, const std:
         passes += static_cast<std::size_t>(count);
         benchmark::DoNotOptimize(count);
     }
-    state.counters["passes"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);
-    state.counters["allocs_per_pass"] = passes == 0 ? 0.0 : static_cast<double>(allocations) / static_cast<double>(passes);
-    state.counters["constraints_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(passes), benchmark::Counter::kIsRate);
+    const double passCount = static_cast<double>(passes);
+    state.counters["passes"] = benchmark::Counter(passCount, benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_pass"] = passes == 0 ? -1.0 : static_cast<double>(allocations) / passCount;
+    state.counters["propagations_per_s"] =
+        benchmark::Counter(static_cast<double>(set.constraintCount()) * passCount, benchmark::Counter::kIsRate);
 }
 
 void BM_RealChainToFixpoint(benchmark::State& state) {
     ConstraintSet set;
     buildArithmeticChain(set, REAL, static_cast<int>(state.range(0)));
-    const Variable* unusedSeed = nullptr;
-    benchmark::DoNotOptimize(unusedSeed);
-    runToFixpoint(state, set, [&] { buildSeed(set, REAL); });
+    runToFixpoint(state, set);
+}
+
+void BM_IntervalChainToFixpoint(benchmark::State& state) {
+    ConstraintSet set;
+    buildArithmeticChain(set, INTERVAL, static_cast<int>(state.range(0)));
+    runToFixpoint(state, set);
+}
+
+void BM_EnumerationSetToFixpoint(benchmark::State& state) {
+    ElementSet elements;
+    for (int n = 0; n < 8; ++n) {
+        elements.insert(new EnumerationDomainElement());
+    }
+    const EnumerationDomain domain(elements);
+    {
+        ConstraintSet set;
+        buildEnumerationChain(set, domain, static_cast<int>(state.range(0)));
+        runToFixpoint(state, set);
+    }
 }
 
 } // namespace
+
+BENCHMARK(BM_RealChainToFixpoint)->Arg(1000);
+BENCHMARK(BM_IntervalChainToFixpoint)->Arg(1000);
+BENCHMARK(BM_EnumerationSetToFixpoint)->Arg(1000);
+
+BENCHMARK_MAIN();
