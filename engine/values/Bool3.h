@@ -7,7 +7,7 @@ namespace VexoUtilities {
 // Three-valued Boolean: false, true or unknown.
 class Bool3 {
 public:
-    enum Bool3Marker { FALSE_MARKER = 0, TRUE_MARKER = 1, UNKNOWN_MARKER = 2 };
+    enum Bool3Marker : int { FALSE_MARKER = 0, TRUE_MARKER = 1, UNKNOWN_MARKER = 2 };
 
     constexpr Bool3(Bool3Marker marker) : m_marker(marker) {}
     constexpr Bool3(const Bool3&) = default;

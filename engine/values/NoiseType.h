@@ -3,6 +3,6 @@
 namespace VexoParameters {
 
 // How a prediction is compared with an observation.
-enum NoiseType { PERCENTAGE_NOISE = 0, CONSTANT_NOISE = 1 };
+enum NoiseType : int { PERCENTAGE_NOISE = 0, CONSTANT_NOISE = 1 };
 
 } // namespace VexoParameters

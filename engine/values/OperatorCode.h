@@ -5,7 +5,7 @@
 namespace VexoExpressionTreeNodes_Impl {
 
 // Binary codes come first (0 to 13), then unary ones (14 to 22); END_OF_OPERATORS closes the list.
-enum OperatorCode {
+enum OperatorCode : int {
     IFTHEN = 0,
     OR = 1,
     AND = 2,

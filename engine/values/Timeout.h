@@ -11,6 +11,8 @@ public:
     static bool isTimedOut() { return m_timedOut; }
     // Disarms the timer and lowers the flag, so tests start from a known state.
     static void reset();
+    // The flag is a plain Boolean: any state is valid.
+    bool invariant() const { return true; }
 
     static volatile bool m_timedOut;
 };

@@ -25,6 +25,8 @@ public:
     static EnumerationValue* createEnumerationValue(const std::string& text, const EnumerationDomain& domain);
     // Null for a type outside the four kinds.
     static Value* createValue(const std::string& text, DomainType type, const Domain* domain);
+    // Stateless.
+    bool invariant() const { return true; }
 };
 
 } // namespace VexoValue

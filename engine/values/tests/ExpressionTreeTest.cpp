@@ -259,8 +259,10 @@ protected:
         bindings.add(*s);
         bindings.add(*t);
     }
+    // Values built on the domain go back to its pool, so they must go before it.
     void TearDown() override {
         TreeFixture::TearDown();
+        trees.clear();
         bindings.clear();
     }
     void setElements(const Variable& variable, ElementSet set) {
