@@ -24,7 +24,7 @@ public:
     const ElementSet& getElements() const { return m_elements; }
     std::size_t getElementCount() const { return m_elementCount; }
 
-    // Contents of a fetched array are unspecified; every fetched array goes back with putElementArray.
+    // A fetched array holds leftovers: callers fill it, and hand it back with putElementArray.
     ElementArray getElementArray() const;
     void putElementArray(ElementArray array) const;
     void drainPool() const;
