@@ -1,0 +1,15 @@
+#pragma once
+
+namespace VexoUtilities {
+
+// The second draw of the polar Gaussian method, kept for the next call.
+class CachedValue {
+public:
+    // A kept draw is always a finite number.
+    bool invariant() const;
+
+    static bool m_haveCachedValue;
+    static double m_cachedValue;
+};
+
+} // namespace VexoUtilities
