@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Justification.h"
+
+namespace VexoJustification {
+
+// What a component's presence in its location rests on.
+class LocationJustification : public Justification {};
+
+}  // namespace VexoJustification

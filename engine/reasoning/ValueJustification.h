@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Justification.h"
+
+namespace VexoJustification {
+
+class ConstraintJustification;
+
+// What a value rests on.
+class ValueJustification : public Justification {
+public:
+    ValueJustification() = default;
+    ValueJustification& operator+=(const ValueJustification& other);
+    ValueJustification& operator+=(const ConstraintJustification& constraint);
+};
+
+}  // namespace VexoJustification

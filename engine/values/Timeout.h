@@ -1,0 +1,18 @@
+#pragma once
+
+namespace VexoUtilities {
+
+// Process-wide time-out flag, raised by a one-shot real-time alarm.
+class Timeout {
+public:
+    static void setSignalHandler(unsigned seconds, unsigned microseconds);
+    static void clearSignalHandler();
+    static void setTimeout(bool timedOut) { m_timedOut = timedOut; }
+    static bool isTimedOut() { return m_timedOut; }
+    // Disarms the timer and lowers the flag, so tests start from a known state.
+    static void reset();
+
+    static volatile bool m_timedOut;
+};
+
+} // namespace VexoUtilities
