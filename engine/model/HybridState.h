@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "LocationJustification.h"
+#include "SquareMatrix.h"
+#include "SystemLocation.h"
+
+namespace VexoValue {
+class Value;
+}
+
+namespace VexoSystemModel {
+
+class Bindings;
+class Component;
+class SystemModel;
+class Transition;
+class Variable;
+
+// Snapshot of the system at one time: locations, the values of state, derivative, autonomous and
+// output variables, the estimators' error covariances and, when justifying, why each component
+// is in its location.
+class HybridState {
+public:
+    using ValueMap = std::map<const Variable*, const VexoValue::Value*>;
+    using OwnedValueMap = std::map<const Variable*, std::unique_ptr<const VexoValue::Value>>;
+    using FiredTransitions = std::map<const Component*, const Transition*>;
+
+    // Takes ownership of the values of `stateValues`.
+    HybridState(const SystemLocation& locations, const ValueMap& stateValues, const SystemModel& model,
+                bool justify);
+    HybridState(const HybridState& other);
+    HybridState& operator=(const HybridState& other);
+    ~HybridState();
+    void swap(HybridState& other);
+
+    const SystemLocation& getLocations() const { return m_locations; }
+    SystemLocation& getLocations() { return m_locations; }
+    const VexoValue::Value* getValue(const Variable& stateVariable) const;
+    const VexoValue::Value* getAutonomousValue(const Variable& variable) const;
+    const VexoValue::Value* getDerivativeValue(const Variable& stateVariable) const;
+    const OwnedValueMap& getOutputValues() const { return m_outputValues; }
+    const OwnedValueMap& getStateValues() const { return m_stateValues; }
+    const OwnedValueMap& getAutonomousValues() const { return m_autonomousValues; }
+    const OwnedValueMap& getDerivativeValues() const { return m_derivativeValues; }
+    // Null when the state was created without justification.
+    const VexoJustification::LocationJustification* getLocationJustifications() const { return m_justifications; }
+
+    const VexoMatrix::SquareMatrix& getAutonomousErrorCovariance() const { return m_autonomousCovariance; }
+    const VexoMatrix::SquareMatrix& getOutputErrorCovariance() const { return m_outputCovariance; }
+    const VexoMatrix::SquareMatrix& getStateErrorCovariance() const { return m_stateCovariance; }
+    const VexoMatrix::SquareMatrix& getStateErrorCovarianceDerivative() const { return m_stateCovarianceDerivative; }
+    void setStateErrorCovariance(const VexoMatrix::SquareMatrix& covariance);
+    void setStateErrorCovarianceDerivative(const VexoMatrix::SquareMatrix& covariance);
+
+    const std::vector<const Component*>& components() const;
+    void setNextLocation(const SystemLocation& locations, bool justify);
+    void updateJustification(double time, const FiredTransitions& fired);
+    void saveFromSystemModel(const Bindings& bindings);
+    void restoreToSystemModel(const Bindings& bindings) const;
+    void restoreAutonomousValues(const Bindings& bindings) const;
+
+    bool isValid(const SystemModel& model) const;
+    bool systemLocationValid(const SystemModel& model) const;
+    bool variableValueMapsValid(const SystemModel& model) const;
+    bool variableValueMapsValid() const;
+    bool covarianceMatricesValid(const SystemModel& model) const;
+    bool invariant() const;
+
+private:
+    static void copyValues(const OwnedValueMap& from, OwnedValueMap& to);
+    static void saveValues(OwnedValueMap& values, const Bindings& bindings);
+    static void restoreValues(const OwnedValueMap& values, const Bindings& bindings, bool skipInputs);
+    void cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const;
+    unsigned long componentCount() const;
+
+    SystemLocation m_locations;
+    VexoJustification::LocationJustification* m_justifications;
+    OwnedValueMap m_autonomousValues;
+    OwnedValueMap m_outputValues;
+    OwnedValueMap m_stateValues;
+    OwnedValueMap m_derivativeValues;
+    VexoMatrix::SquareMatrix m_autonomousCovariance;
+    VexoMatrix::SquareMatrix m_outputCovariance;
+    VexoMatrix::SquareMatrix m_stateCovariance;
+    VexoMatrix::SquareMatrix m_stateCovarianceDerivative;
+    const SystemModel* m_model;
+};
+
+}  // namespace VexoSystemModel

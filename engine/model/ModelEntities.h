@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+
+#include "Command.h"
+#include "Component.h"
+#include "Constraint.h"
+#include "EntityList.h"
+#include "Transition.h"
+#include "Variable.h"
+
+namespace VexoValue {
+class Domain;
+}
+
+namespace VexoSystemModel_Impl {
+
+// Every entity of a loaded model, owned here and listed in creation order.
+struct ModelEntities {
+    using Location = VexoSystemModel::Location;
+    using ConstraintList = EntityList<VexoSystemModel::Constraint>;
+
+    EntityList<VexoSystemModel::Command> commands;
+    EntityList<VexoSystemModel::Component> components;
+    EntityList<VexoValue::Domain> domains;
+    // Keyed by location identity: any stable order serves.
+    std::map<const Location*, ConstraintList> locationConstraints;
+    ConstraintList persistentConstraints;
+    EntityList<VexoSystemModel::Transition> transitions;
+    EntityList<VexoSystemModel::Variable> variables;
+
+    bool empty() const;
+    bool invariant() const { return true; }
+};
+
+}  // namespace VexoSystemModel_Impl

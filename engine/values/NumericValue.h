@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Interval.h"
+#include "IntervalDomain.h"
+#include "Value.h"
+
+namespace VexoValue {
+
+// A real or interval value: the current knowledge is an interval.
+class NumericValue : public Value {
+public:
+    NumericValue(DomainType type, const IntervalDomain* domain, const VexoUtilities::Interval& interval,
+                 bool settable);
+    // Copies all but the sampled value.
+    NumericValue(const NumericValue& other);
+
+    bool invariant() const override;
+
+    virtual void setIntervalValue(const VexoUtilities::Interval& interval) const = 0;
+    virtual void setSampledValue(double sampled) const { m_sampled = sampled; }
+    // False, leaving the value as it was, when the intersection is empty.
+    virtual bool intersectValue(const VexoUtilities::Interval& x) const;
+    virtual void advanceValue(const Value& derivative, double dt) const = 0;
+
+    const IntervalDomain* getDomain() const { return m_domain; }
+    const VexoUtilities::Interval& getInterval() const { return m_interval; }
+    double getSampledValue() const { return m_sampled; }
+    // Raw store: does not mark the value changed.
+    void setInterval(const VexoUtilities::Interval& interval) const;
+
+private:
+    const IntervalDomain* m_domain;
+    mutable VexoUtilities::Interval m_interval;
+    mutable double m_sampled;
+};
+
+// Comparisons that hold only when certain.
+bool operator<(const NumericValue& a, const NumericValue& b);
+bool operator<=(const NumericValue& a, const NumericValue& b);
+bool operator>(const NumericValue& a, const NumericValue& b);
+bool operator>=(const NumericValue& a, const NumericValue& b);
+
+} // namespace VexoValue
