@@ -3,7 +3,6 @@
 #include <deque>
 
 #include "ExpressionNode.h"
-#include "OperatorNode.h"
 
 namespace VexoLoaders_Impl {
 
@@ -78,17 +77,15 @@ NodeList& getBuiltNodes() { return g_builtNodes; }
 
 void deallocate()
 {
-    // A parent owns its children, so detach them first and delete every node on its own.
+    // A parent owns its children, so deleting the parentless nodes frees every node once.
+    NodeList roots;
     for (auto* node : g_builtNodes) {
-        if (node->isOperator()) {
-            auto* op = static_cast<VexoExpressionTreeNodes::OperatorNode*>(node);
-            op->setLeftChild(nullptr);
-            op->setRightChild(nullptr);
-        }
+        if (node->getParent() == nullptr)
+            roots.push_back(node);
     }
-    for (auto* node : g_builtNodes)
-        delete node;
     g_builtNodes.clear();
+    for (auto* root : roots)
+        delete root;
 }
 
 const std::string* storeIdentifier(const char* text)

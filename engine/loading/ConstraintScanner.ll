@@ -57,7 +57,7 @@ int illFormed()
     return 0;
 }
 
-int rejected(const char* what)
+int rejected(const std::string& what)
 {
     VexoLoaders_Impl::reportParseError(positionPrefix() + what);
     count();
