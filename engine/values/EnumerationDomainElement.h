@@ -24,7 +24,11 @@ private:
 
 struct ElementOrder {
     bool operator()(const EnumerationDomainElement* a, const EnumerationDomainElement* b) const {
-        return a->getIdentity() < b->getIdentity();
+        return rank(a) < rank(b);
+    }
+    // A null pointer orders first instead of being dereferenced.
+    static std::uint64_t rank(const EnumerationDomainElement* element) {
+        return element == nullptr ? 0 : element->getIdentity() + 1;
     }
 };
 

@@ -41,6 +41,8 @@ public:
 private:
     static constexpr double INITIAL_DIFFERENCE_THRESHOLD = 1e-5;
 
+    void storeMagnitude(double magnitude) const;
+
     mutable bool m_unknown;
     mutable double m_magnitude;
     double m_differenceThreshold;

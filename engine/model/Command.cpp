@@ -1,0 +1,11 @@
+#include "Command.h"
+
+#include "NameService.h"
+
+namespace VexoSystemModel {
+
+std::ostream& operator<<(std::ostream& out, const Command& command) {
+    return out << NameService::getInstance().getName(command) << '\n';
+}
+
+}  // namespace VexoSystemModel

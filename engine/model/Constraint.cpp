@@ -1,0 +1,84 @@
+#include "Constraint.h"
+
+#include "Bindings.h"
+#include "BooleanValue.h"
+#include "Command.h"
+#include "CommandOperandNode.h"
+#include "ConstExpressionNodeIterator.h"
+#include "OperatorNode.h"
+#include "TreeSearch.h"
+#include "Value.h"
+#include "Variable.h"
+#include "VariableOperandNode.h"
+
+namespace VexoSystemModel {
+
+using VexoExpressionTreeNodes::ExpressionNode;
+using VexoExpressionTreeNodes::OperandNode;
+using VexoExpressionTreeNodes::OperatorNode;
+using VexoExpressionTreeNodes_Impl::ConstExpressionNodeIterator;
+
+const Constraint Constraint::m_dummyConstraint;
+
+Constraint::Constraint() : m_location(nullptr), m_assignment(false) {}
+
+Constraint::Constraint(const ExpressionNode* tree, const Location* location, bool isAssignment)
+    : m_tree(tree), m_location(location), m_assignment(isAssignment) {
+    m_variables = VexoExpressionTreeNodes::findRemainingVariables(*tree, VariableSet());
+    registerOperands();
+    if (!isAssignment) return;
+    tree->setAssignmentOperator(true);
+    const auto& root = static_cast<const OperatorNode&>(*tree);
+    m_leftVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getLeftChild(), VariableSet());
+    m_rightVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getRightChild(), VariableSet());
+}
+
+Constraint::~Constraint() = default;
+
+void Constraint::registerOperands() const {
+    for (ConstExpressionNodeIterator node(m_tree.get()), end; node != end; ++node) {
+        if (node->isVariable())
+            static_cast<const VexoExpressionTreeNodes::VariableOperandNode&>(*node).getVariable().addConstraint(this);
+        else if (node->isOperand() && static_cast<const OperandNode&>(*node).isCommand())
+            static_cast<const VexoExpressionTreeNodes::CommandOperandNode&>(*node).getCommand().addConstraint(this);
+    }
+}
+
+bool Constraint::isTrue(const Bindings& bindings) const { return m_tree->entailed(bindings); }
+
+bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
+    for (;;) {
+        const VexoExpressionTreeNodes::PropagationResult result = m_tree->propagate(bindings);
+        spreadChanges(touched, justify, bindings);
+        if (!result.first) return false;
+        if (!result.second) return rootAllows(bindings);
+    }
+}
+
+// Every narrowed variable wakes the active constraints that mention it; with justification on,
+// knowledge carries its assumptions from this constraint to the value and on to those constraints.
+void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
+    for (const Variable* variable : m_variables) {
+        const VexoValue::Value* value = bindings.get(*variable);
+        if (value == nullptr || !value->isChanged()) continue;
+        value->setChanged(false);
+        if (justify) value->appendJustification(bindings.getJustification(*this));
+        for (const Constraint* other : variable->getConstraints()) {
+            if (!bindings.isEntailed(*other)) continue;
+            touched.insert(other);
+            if (justify) bindings.appendJustification(*other, value->getJustification());
+        }
+    }
+}
+
+bool Constraint::rootAllows(const Bindings& bindings) const {
+    const auto* root = dynamic_cast<const VexoValue::BooleanValue*>(bindings.get(*m_tree));
+    return root == nullptr || !root->getBooleanValue().isFalse();
+}
+
+std::ostream& operator<<(std::ostream& out, const Constraint& constraint) {
+    if (constraint.getExpression() != nullptr) constraint.getExpression()->print(out);
+    return out << '\n';
+}
+
+}  // namespace VexoSystemModel

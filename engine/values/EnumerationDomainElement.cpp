@@ -1,0 +1,7 @@
+#include "EnumerationDomainElement.h"
+
+namespace VexoValue {
+
+std::uint64_t EnumerationDomainElement::m_nextIdentity = 0;
+
+} // namespace VexoValue

@@ -1,0 +1,58 @@
+#include "Value.h"
+
+#include "ConstraintJustification.h"
+#include "ValueJustification.h"
+
+namespace VexoValue {
+
+Value::Value(DomainType type, bool settable)
+    : m_type(type), m_settable(settable), m_changed(false),
+      m_justification(std::make_unique<VexoJustification::ValueJustification>()) {}
+
+Value::Value(const Value& other)
+    : m_type(other.m_type), m_settable(other.m_settable), m_changed(false),
+      m_justification(std::make_unique<VexoJustification::ValueJustification>()) {}
+
+Value::~Value() = default;
+
+// Booleans and enumerations are consistent unless definitely different.
+double Value::compare(const Value& other, VexoParameters::NoiseType, double) const {
+    if (&other == this) {
+        return 1.0;
+    }
+    return notEqualsOperator(other) ? 0.0 : 1.0;
+}
+
+bool Value::invariant() const {
+    const bool knownType = m_type == BOOLEAN || m_type == ENUMERATION || m_type == REAL || m_type == INTERVAL;
+    return knownType && (m_settable || !m_changed) && m_justification != nullptr;
+}
+
+bool Value::operator==(const Value& other) const { return &other == this || equalsOperator(other); }
+
+bool Value::operator!=(const Value& other) const { return &other != this && notEqualsOperator(other); }
+
+const Value& Value::operator=(const Value& other) const {
+    if (&other == this) {
+        return *this;
+    }
+    *m_justification = other.getJustification();
+    return assignmentOperator(other);
+}
+
+void Value::appendJustification(const VexoJustification::ValueJustification& justification) const {
+    *m_justification += justification;
+}
+
+void Value::appendJustification(const VexoJustification::ConstraintJustification& justification) const {
+    *m_justification += justification;
+}
+
+void Value::clearJustification() const { m_justification->clear(); }
+
+std::ostream& operator<<(std::ostream& out, const Value& value) {
+    value.print(out);
+    return out;
+}
+
+} // namespace VexoValue
