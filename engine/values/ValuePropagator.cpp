@@ -1,0 +1,223 @@
+#include "ValuePropagator.h"
+
+#include "BooleanValue.h"
+#include "EnumerationValue.h"
+#include "Narrowing.h"
+#include "NumericValue.h"
+
+namespace VexoValue {
+
+using namespace VexoValue_Impl;
+using VexoUtilities::Bool3;
+using VexoUtilities::Interval;
+
+namespace {
+
+const NumericValue& numeric(const Value& value) { return static_cast<const NumericValue&>(value); }
+const EnumerationValue& enumeration(const Value& value) { return static_cast<const EnumerationValue&>(value); }
+
+bool bothNumeric(const Value& a, const Value& b) { return isNumeric(a) && isNumeric(b); }
+
+// Narrows r by the certain outcome of a relation on the operands as they now are.
+bool settleRelation(const Value& r, bool certainlyTrue, bool certainlyFalse) {
+    return narrowByCertainty(r, certainlyTrue, certainlyFalse);
+}
+
+// As if low <= high held: both end up within [low.lower, high.upper].
+bool narrowOrdered(const Value& a, const Value& b, const Value& low, const Value& high) {
+    const Interval span(intervalOf(low).lower, intervalOf(high).upper);
+    return narrow(a, span) && narrow(b, span);
+}
+
+bool narrowEqual(const Value& a, const Value& b, bool assignmentOnly) {
+    if (isEnumeration(a) && isEnumeration(b)) {
+        return enumeration(a).intersectValue(enumeration(b).getElements()) &&
+               (assignmentOnly || enumeration(b).intersectValue(enumeration(a).getElements()));
+    }
+    if (bothNumeric(a, b)) {
+        return narrow(a, intervalOf(b)) && (assignmentOnly || narrow(b, intervalOf(a)));
+    }
+    if (isBoolean(a) && isBoolean(b)) {
+        return narrow(a, bool3Of(b)) && (assignmentOnly || narrow(b, bool3Of(a)));
+    }
+    return false;
+}
+
+bool narrowUnequal(const Value& a, const Value& b) {
+    if (isEnumeration(a) && isEnumeration(b)) {
+        return enumeration(a).unassignmentOperator(enumeration(b)) && enumeration(b).unassignmentOperator(enumeration(a));
+    }
+    if (bothNumeric(a, b)) {
+        return !(a == b);
+    }
+    if (isBoolean(a) && isBoolean(b)) {
+        const Bool3 other = bool3Of(b);
+        if (!other.isUnknown() && !narrow(a, !other)) {
+            return false;
+        }
+        const Bool3 mine = bool3Of(a);
+        return mine.isUnknown() || narrow(b, !mine);
+    }
+    return false;
+}
+
+} // namespace
+
+bool ValuePropagator::propIfthen(const Value& a, const Value& b) const {
+    const Bool3 premise = bool3Of(a);
+    const Bool3 conclusion = bool3Of(b);
+    return settleRelation(m_result, premise.isFalse() || (premise.isTrue() && conclusion.isTrue()),
+                          premise.isTrue() && conclusion.isFalse());
+}
+
+bool ValuePropagator::propOr(const Value& a, const Value& b) const {
+    const Bool3 r = bool3Of(m_result);
+    const Bool3 left = bool3Of(a);
+    const Bool3 right = bool3Of(b);
+    return narrow(m_result, left || right) && narrow(a, VexoUtilities::inverseOR(r, right)) &&
+           narrow(b, VexoUtilities::inverseOR(r, left));
+}
+
+bool ValuePropagator::propAnd(const Value& a, const Value& b) const {
+    const Bool3 r = bool3Of(m_result);
+    const Bool3 left = bool3Of(a);
+    const Bool3 right = bool3Of(b);
+    return narrow(m_result, left && right) && narrow(a, VexoUtilities::inverseAND(r, right)) &&
+           narrow(b, VexoUtilities::inverseAND(r, left));
+}
+
+// Equality is imposed on the operands as if it held, whatever the node's own value says.
+bool ValuePropagator::propEqual(const Value& a, const Value& b, bool assignmentOnly) const {
+    if (!narrowEqual(a, b, assignmentOnly)) {
+        return false;
+    }
+    return assignmentOnly || settleRelation(m_result, a == b, a != b);
+}
+
+bool ValuePropagator::propUnequal(const Value& a, const Value& b) const {
+    return narrowUnequal(a, b) && settleRelation(m_result, a != b, a == b);
+}
+
+bool ValuePropagator::propGE(const Value& a, const Value& b) const {
+    if (!bothNumeric(a, b) || !narrowOrdered(a, b, b, a)) {
+        return false;
+    }
+    return settleRelation(m_result, numeric(a) >= numeric(b), numeric(a) < numeric(b));
+}
+
+bool ValuePropagator::propGT(const Value& a, const Value& b) const {
+    if (!bothNumeric(a, b) || numeric(a) <= numeric(b)) {
+        return false;
+    }
+    return propGE(a, b);
+}
+
+bool ValuePropagator::propLE(const Value& a, const Value& b) const {
+    if (!bothNumeric(a, b) || !narrowOrdered(a, b, a, b)) {
+        return false;
+    }
+    return settleRelation(m_result, numeric(a) <= numeric(b), numeric(a) > numeric(b));
+}
+
+bool ValuePropagator::propLT(const Value& a, const Value& b) const {
+    if (!bothNumeric(a, b) || numeric(a) >= numeric(b)) {
+        return false;
+    }
+    return propLE(a, b);
+}
+
+bool ValuePropagator::propPlus(const Value& a, const Value& b) const {
+    if (isEnumeration(m_result)) {
+        if (!isEnumeration(a) || !isEnumeration(b)) {
+            return false;
+        }
+        const EnumerationValue& r = enumeration(m_result);
+        return r.addValue(enumeration(a).getElements(), enumeration(b).getElements()) &&
+               enumeration(a).intersectValue(r.getElements()) && enumeration(b).intersectValue(r.getElements());
+    }
+    return narrow(m_result, intervalOf(a) + intervalOf(b)) && narrow(a, intervalOf(m_result) - intervalOf(b)) &&
+           narrow(b, intervalOf(m_result) - intervalOf(a));
+}
+
+bool ValuePropagator::propMinus(const Value& a, const Value& b) const {
+    return narrow(m_result, intervalOf(a) - intervalOf(b)) && narrow(a, intervalOf(m_result) + intervalOf(b)) &&
+           narrow(b, intervalOf(a) - intervalOf(m_result));
+}
+
+bool ValuePropagator::propMultiply(const Value& a, const Value& b) const {
+    return narrow(m_result, intervalOf(a) * intervalOf(b)) && narrow(a, intervalOf(m_result) / intervalOf(b)) &&
+           narrow(b, intervalOf(m_result) / intervalOf(a));
+}
+
+bool ValuePropagator::propDivide(const Value& a, const Value& b) const {
+    return narrow(m_result, intervalOf(a) / intervalOf(b)) && narrow(a, intervalOf(m_result) * intervalOf(b)) &&
+           narrow(b, intervalOf(a) / intervalOf(m_result));
+}
+
+bool ValuePropagator::propExponentiate(const Value& a, const Value& b) const {
+    const Interval one(1.0, 1.0);
+    if (!narrow(m_result, intervalOf(a) ^ intervalOf(b)) || !narrow(a, intervalOf(m_result) ^ (one / intervalOf(b)))) {
+        return false;
+    }
+    const Interval r = intervalOf(m_result);
+    const Interval base = intervalOf(a);
+    if (r.lower > 0 && base.lower > 0) {
+        return narrow(b, ~r / ~base);
+    }
+    return true;
+}
+
+bool ValuePropagator::propUnaryPlus(const Value& a) const {
+    return narrow(m_result, intervalOf(a)) && narrow(a, intervalOf(m_result));
+}
+
+bool ValuePropagator::propUnaryMinus(const Value& a) const {
+    const Interval r = intervalOf(m_result);
+    const Interval operand = intervalOf(a);
+    return narrow(m_result, Interval(-operand.upper, -operand.lower)) && narrow(a, Interval(-r.upper, -r.lower));
+}
+
+namespace {
+
+using IntervalFunction = Interval (*)(const Interval&);
+
+// Both directions from the intervals as they were on entry.
+bool propagateFunction(const Value& r, const Value& a, IntervalFunction forward, IntervalFunction backward) {
+    const Interval result = intervalOf(r);
+    const Interval operand = intervalOf(a);
+    return narrow(r, forward(operand)) && narrow(a, backward(result));
+}
+
+} // namespace
+
+bool ValuePropagator::propSin(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalSin, VexoUtilities::intervalAsin);
+}
+
+bool ValuePropagator::propAsin(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalAsin, VexoUtilities::intervalSin);
+}
+
+bool ValuePropagator::propCos(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalCos, VexoUtilities::intervalAcos);
+}
+
+bool ValuePropagator::propAcos(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalAcos, VexoUtilities::intervalCos);
+}
+
+bool ValuePropagator::propTan(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalTan, VexoUtilities::intervalAtan);
+}
+
+bool ValuePropagator::propAtan(const Value& a) const {
+    return propagateFunction(m_result, a, VexoUtilities::intervalAtan, VexoUtilities::intervalTan);
+}
+
+bool ValuePropagator::propNot(const Value& a) const {
+    const Bool3 r = bool3Of(m_result);
+    const Bool3 operand = bool3Of(a);
+    return narrow(m_result, !operand) && narrow(a, !r);
+}
+
+} // namespace VexoValue
