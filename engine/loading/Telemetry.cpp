@@ -7,6 +7,10 @@
 
 namespace VexoScenarioManager {
 
+Telemetry::Telemetry() = default;
+
+Telemetry::~Telemetry() = default;
+
 namespace {
 
 bool sameObjects(const Telemetry::ValueMap& a, const Telemetry::ValueMap& b)

@@ -22,7 +22,8 @@ public:
     using CommandSet = std::set<const VexoSystemModel::Command*>;
     using ValueMap = std::map<const VexoSystemModel::Variable*, std::unique_ptr<const VexoValue::Value>>;
 
-    Telemetry() = default;
+    Telemetry();
+    ~Telemetry();
     Telemetry(const Telemetry&) = delete;
     Telemetry& operator=(const Telemetry&) = delete;
 
