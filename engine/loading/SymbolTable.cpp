@@ -13,8 +13,6 @@ using VexoValue::EnumerationDomainElement;
 
 namespace {
 
-DomainType unknownDomainType() { return static_cast<DomainType>(SymbolTable::UNKNOWN_DOMAIN_TYPE); }
-
 std::string bareName(const std::string& name) { return VexoUtilities::unqualify(name).second; }
 
 }  // namespace
@@ -110,16 +108,16 @@ const EnumerationDomain* SymbolTable::getDomain(const VexoSystemModel::Variable&
     return info != nullptr && info->getVariable() != nullptr ? info->getEnumerationDomain() : nullptr;
 }
 
-DomainType SymbolTable::getDomainType(const VexoSystemModel::Variable& variable) const
+int SymbolTable::getDomainType(const VexoSystemModel::Variable& variable) const
 {
     const SymbolInfo* info = findByEntity(&variable);
-    return info != nullptr && info->getVariable() != nullptr ? info->getDomainType() : unknownDomainType();
+    return info != nullptr && info->getVariable() != nullptr ? info->getDomainType() : UNKNOWN_DOMAIN_TYPE;
 }
 
-DomainType SymbolTable::getDomainType(const VexoValue::Value& constantValue) const
+int SymbolTable::getDomainType(const VexoValue::Value& constantValue) const
 {
     const SymbolInfo* info = findByEntity(&constantValue);
-    return info != nullptr && info->getConstantValue() != nullptr ? info->getDomainType() : unknownDomainType();
+    return info != nullptr && info->getConstantValue() != nullptr ? info->getDomainType() : UNKNOWN_DOMAIN_TYPE;
 }
 
 const EnumerationDomain* SymbolTable::getDomain(const EnumerationDomainElement& element) const

@@ -40,8 +40,10 @@ public:
     void getEnums(ElementSet& result, const std::string& bareName) const;
     void getEnums(ElementSet& result, const VexoValue::EnumerationDomain& domain) const;
     const VexoValue::EnumerationDomain* getDomain(const VexoSystemModel::Variable& variable) const;
-    VexoValue::DomainType getDomainType(const VexoSystemModel::Variable& variable) const;
-    VexoValue::DomainType getDomainType(const VexoValue::Value& constantValue) const;
+    // A DomainType number, or UNKNOWN_DOMAIN_TYPE: 4 lies outside the enumeration,
+    // so the result is an int.
+    int getDomainType(const VexoSystemModel::Variable& variable) const;
+    int getDomainType(const VexoValue::Value& constantValue) const;
     const VexoValue::EnumerationDomain* getDomain(const VexoValue::EnumerationDomainElement& element) const;
     std::string getName(const VexoValue::EnumerationDomain& domain) const;
     std::string getName(const VexoValue::EnumerationDomainElement& element) const;

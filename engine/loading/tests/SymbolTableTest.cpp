@@ -45,7 +45,7 @@ TEST_F(SymbolTableTest, LaterEntryReplacesEarlierWhateverItsKind)
     table.addName("n", *v, VexoValue::ENUMERATION, domain);
     table.addName("n", *up, *domain);
     EXPECT_EQ(table.getSymbolInfo("n", VexoLoaders::VARIABLE), nullptr);
-    EXPECT_EQ(table.getDomainType(*v), static_cast<VexoValue::DomainType>(4));
+    EXPECT_EQ(table.getDomainType(*v), VexoLoaders::SymbolTable::UNKNOWN_DOMAIN_TYPE);
     VexoValue::ElementSet found;
     table.getEnums(found, "n");
     EXPECT_EQ(found.size(), 1u);
