@@ -24,10 +24,11 @@ Constraint::Constraint() : m_location(nullptr), m_assignment(false) {}
 
 Constraint::Constraint(const ExpressionNode* tree, const Location* location, bool isAssignment)
     : m_tree(tree), m_location(location), m_assignment(isAssignment) {
+    // A tree refused as an assignment must leave no trace in its variables and commands.
+    if (isAssignment) tree->setAssignmentOperator(true);
     m_variables = VexoExpressionTreeNodes::findRemainingVariables(*tree, VariableSet());
     registerOperands();
     if (!isAssignment) return;
-    tree->setAssignmentOperator(true);
     const auto& root = static_cast<const OperatorNode&>(*tree);
     m_leftVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getLeftChild(), VariableSet());
     m_rightVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getRightChild(), VariableSet());

@@ -28,6 +28,7 @@ public:
     const VexoUtilities::Bool3& getBooleanValue() const { return m_value; }
     void setBooleanValue(const VexoUtilities::Bool3& value) const;
 
+    using Value::operator=;
     bool operator==(const BooleanValue& other) const { return equalsOperator(other); }
     bool operator!=(const BooleanValue& other) const { return notEqualsOperator(other); }
     const BooleanValue& operator=(const BooleanValue& other) const;

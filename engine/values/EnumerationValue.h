@@ -40,6 +40,7 @@ public:
     bool addValue(ElementArray a, ElementArray b) const;
     bool unassignmentOperator(const EnumerationValue& other) const;
 
+    using Value::operator=;
     bool operator==(const EnumerationValue& other) const { return equalsOperator(other); }
     bool operator!=(const EnumerationValue& other) const { return notEqualsOperator(other); }
     const EnumerationValue& operator=(const EnumerationValue& other) const;

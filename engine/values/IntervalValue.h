@@ -29,6 +29,7 @@ public:
     double compareAux(const IntervalValue& other) const;
     double compareAux(const RealValue& other) const;
 
+    using Value::operator=;
     bool operator==(const IntervalValue& other) const;
     bool operator!=(const IntervalValue& other) const;
     const IntervalValue& operator=(const IntervalValue& other) const;

@@ -34,6 +34,7 @@ public:
     double getDifferenceThreshold() const { return m_differenceThreshold; }
     double compareAux(const RealValue& other, VexoParameters::NoiseType noise, double threshold) const;
 
+    using Value::operator=;
     bool operator==(const RealValue& other) const;
     bool operator!=(const RealValue& other) const;
     const RealValue& operator=(const RealValue& other) const;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace VexoUtilities {
 
@@ -113,11 +112,11 @@ std::string itoa(int value) { return std::to_string(value); }
 
 namespace {
 
+// Wide enough for "%.20f" of the largest double: 309 digits, sign, point and 20 decimals.
 std::string formatted(const char* format, double value) {
-    const int length = std::snprintf(nullptr, 0, format, value);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format, value);
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
 }
 
 // True when the double is an integer that a signed 64-bit integer holds exactly.

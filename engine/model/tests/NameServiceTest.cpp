@@ -20,13 +20,16 @@ namespace {
 
 class NameServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { NameService::destroy(); }
     void TearDown() override { NameService::destroy(); }
+    static NameService& fresh() {
+        NameService::destroy();
+        return NameService::getInstance();
+    }
 
     static Variable makeVariable() { return Variable(VexoValue::REAL, nullptr, nullptr, false); }
     static const VexoValue::Value* makeConstant() { return new VexoValue::RealValue(1.0, nullptr, false); }
 
-    NameService& names = NameService::getInstance();
+    NameService& names = fresh();
 };
 
 std::string thrownMessage(const std::function<void()>& action) {
