@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ModelEntityCreator.h"
+
+namespace VexoLoaders_Impl {
+
+class ComponentCreator : public ModelEntityCreator {
+public:
+    ComponentCreator(const std::string& name, VexoSystemModel::SystemModel& model) : ModelEntityCreator(name, model)
+    {
+    }
+
+    const VexoSystemModel::Component* createComponent(unsigned long index,
+                                                      const VexoSystemModel::Component* container);
+};
+
+}  // namespace VexoLoaders_Impl

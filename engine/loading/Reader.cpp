@@ -1,0 +1,99 @@
+#include "Reader.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "HybridState.h"
+#include "StringUtilities.h"
+#include "VAHReader.h"
+#include "VAMReader.h"
+#include "VASReader.h"
+
+namespace VexoReaders {
+
+namespace {
+
+// One scenario file stream for the process: opening another file ends reading of the first.
+std::ifstream& scenarioStream()
+{
+    static std::ifstream stream;
+    return stream;
+}
+
+template <class Action>
+bool guarded(std::string& message, Action action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown failure while reading";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& fileName)
+{
+    clearErrorMessage();
+    const std::string extension = VexoUtilities::findFileExtension(fileName);
+    if (extension == ".vxm") {
+        m_errorMessage = "XML model file format is not implemented";
+        return false;
+    }
+    if (extension != ".vam") {
+        m_errorMessage = "Unrecognized model file extension: '" + extension + "'";
+        return false;
+    }
+    return guarded(m_errorMessage, [&] { VexoReaders_Impl::VAMReader(fileName, model).parse(); });
+}
+
+VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemModel& model,
+                                                      const std::string& fileName)
+{
+    clearErrorMessage();
+    const std::string extension = VexoUtilities::findFileExtension(fileName);
+    if (extension == ".vxh") {
+        m_errorMessage = "XML harness file format is not implemented";
+        return nullptr;
+    }
+    if (extension != ".vah") {
+        m_errorMessage = "Unrecognized harness file extension: '" + extension + "'";
+        return nullptr;
+    }
+    VexoSystemModel::HybridState* state = nullptr;
+    guarded(m_errorMessage, [&] { state = VexoReaders_Impl::VAHReader(fileName, model).parse(); });
+    return state;
+}
+
+ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoScenarioManager::Scenario& scenario)
+{
+    clearErrorMessage();
+    if (fileName.empty())
+        return new VexoReaders_Impl::VASReader(std::cin, scenario);
+    const std::string extension = VexoUtilities::findFileExtension(fileName);
+    if (extension == ".vxs") {
+        m_errorMessage = "XML scenario file format is not implemented";
+        return nullptr;
+    }
+    if (extension != ".vas") {
+        m_errorMessage = "Unrecognized scenario file extension: '" + extension + "'";
+        return nullptr;
+    }
+    std::ifstream& stream = scenarioStream();
+    stream.close();
+    stream.clear();
+    stream.open(fileName);
+    if (!stream.is_open()) {
+        m_errorMessage = "Unable to open '" + fileName + "' for reading";
+        return nullptr;
+    }
+    return new VexoReaders_Impl::VASReader(stream, scenario);
+}
+
+}  // namespace VexoReaders

@@ -1,0 +1,180 @@
+#include "RunInitializer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Component.h"
+#include "Covariance.h"
+#include "HybridState.h"
+#include "Location.h"
+#include "Parameters.h"
+#include "SquareMatrix.h"
+#include "SystemLocation.h"
+#include "SystemModel.h"
+#include "Tolerance.h"
+#include "Value.h"
+#include "Variable.h"
+#include "VariablePartition.h"
+
+namespace VexoLoaders {
+
+using VexoSystemModel::Variable;
+
+RunInitializer::RunInitializer(VexoSystemModel::SystemModel& model)
+    : m_model(model), m_initialLocations(model.getComponents().size(), nullptr)
+{
+    for (const Variable* state : model.getVariablePartition().states) {
+        m_initialValues[state] = nullptr;
+        m_processNoise[state] = VexoUtilities::TOLERANCE;
+    }
+}
+
+RunInitializer::~RunInitializer() = default;
+
+bool RunInitializer::isState(const Variable& variable) const { return m_initialValues.count(&variable) != 0; }
+
+void RunInitializer::makeInput(const Variable& variable)
+{
+    variable.makeInput();
+    m_model.addInputVariable(variable);
+}
+
+void RunInitializer::makeOutput(const Variable& variable)
+{
+    variable.makeOutput();
+    m_model.addOutputVariable(variable);
+    // The variable's own noise follows the map, since the comparator reads it from the variable.
+    if (m_sensorNoise.count(&variable) == 0)
+        setSensorNoise(variable, VexoUtilities::TOLERANCE);
+}
+
+void RunInitializer::setInitialLocation(const VexoSystemModel::Component& component,
+                                        const VexoSystemModel::Location& location)
+{
+    const auto& locations = component.getLocations();
+    if (std::find(locations.begin(), locations.end(), &location) == locations.end())
+        throw std::runtime_error("The Location does not belong to the Component");
+    m_initialLocations.at(component.getIndex()) = &location;
+}
+
+const VexoSystemModel::Location* RunInitializer::getInitialLocation(const VexoSystemModel::Component& component) const
+{
+    return component.getIndex() < m_initialLocations.size() ? m_initialLocations[component.getIndex()] : nullptr;
+}
+
+void RunInitializer::setInitialValue(const Variable& variable, const VexoValue::Value* value)
+{
+    std::unique_ptr<const VexoValue::Value> owned(value);
+    if (!isState(variable))
+        throw std::runtime_error("The Variable is not a state Variable");
+    if (value->getType() != variable.getType())
+        throw std::runtime_error("The state Variable and Value have different types");
+    m_initialValues[&variable] = std::move(owned);
+}
+
+const VexoValue::Value* RunInitializer::getInitialValue(const Variable& variable) const
+{
+    auto found = m_initialValues.find(&variable);
+    return found != m_initialValues.end() ? found->second.get() : nullptr;
+}
+
+void RunInitializer::setProcessNoise(const Variable& variable, double noise)
+{
+    if (!isState(variable))
+        throw std::runtime_error("Can't set process noise for a non-state Variable");
+    if (noise < 0.0)
+        throw std::runtime_error("Negative value for noise");
+    m_processNoise[&variable] = noise;
+    variable.setProcessNoise(noise);
+}
+
+double RunInitializer::getProcessNoise(const Variable& variable) const
+{
+    auto found = m_processNoise.find(&variable);
+    if (found == m_processNoise.end())
+        throw std::runtime_error("The Variable is not a state Variable");
+    return found->second;
+}
+
+void RunInitializer::setSensorNoise(const Variable& variable, double noise)
+{
+    if (!variable.isOutput())
+        throw std::runtime_error("The Variable is not an output Variable");
+    if (noise < 0.0)
+        throw std::runtime_error("Negative value for noise");
+    m_sensorNoise[&variable] = noise;
+    variable.setSensorNoise(noise);
+}
+
+double RunInitializer::getSensorNoise(const Variable& variable) const
+{
+    auto found = m_sensorNoise.find(&variable);
+    if (!variable.isOutput() || found == m_sensorNoise.end())
+        throw std::runtime_error("The Variable is not an output Variable");
+    return found->second;
+}
+
+bool RunInitializer::isInput(const Variable& variable) const { return variable.isInput(); }
+
+bool RunInitializer::isOutput(const Variable& variable) const { return variable.isOutput(); }
+
+bool RunInitializer::allStateVariablesInitialized() const
+{
+    return std::all_of(m_initialValues.begin(), m_initialValues.end(),
+                       [](const ValueMap::value_type& entry) { return entry.second != nullptr; });
+}
+
+bool RunInitializer::allComponentsInitialized() const
+{
+    for (const auto* component : m_model.getComponents()) {
+        if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Diagonal from the map's entries in map order; an order larger than the map
+// leaves the remaining diagonal at zero, extra entries are not used.
+VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variable*, double>& noises)
+{
+    VexoMatrix::SquareMatrix matrix(order);
+    std::size_t i = 0;
+    for (auto it = noises.begin(); it != noises.end() && i < order; ++it, ++i)
+        matrix(i, i) = it->second;
+    return matrix;
+}
+
+}  // namespace
+
+VexoSystemModel::Covariance* RunInitializer::createCovariance() const
+{
+    const auto& partition = m_model.getVariablePartition();
+    return new VexoSystemModel::Covariance(diagonal(partition.states.size(), m_processNoise),
+                                           diagonal(partition.outputs.size(), m_sensorNoise));
+}
+
+VexoSystemModel::HybridState* RunInitializer::createHybridState()
+{
+    if (m_hybridStateCreated)
+        throw std::runtime_error("Only one HybridState can be created.");
+    if (!allComponentsInitialized() || !allStateVariablesInitialized())
+        throw std::runtime_error("At least one initial location or value is missing");
+    const VexoSystemModel::Location** locations = m_initialLocations.data();
+    const VexoSystemModel::SystemLocation systemLocation(locations, m_model);
+    VexoSystemModel::HybridState::ValueMap values;
+    for (const auto& entry : m_initialValues)
+        values[entry.first] = entry.second.get();
+    const bool justify = !VexoParameters::Parameters::getInstance().isUsingDependencyGraphs();
+    auto* state = new VexoSystemModel::HybridState(systemLocation, values, m_model, justify);
+    for (auto& entry : m_initialValues)
+        entry.second.release();
+    m_initialValues.clear();
+    m_hybridStateCreated = true;
+    return state;
+}
+
+bool RunInitializer::invariant() const { return m_initialLocations.size() == m_model.getComponents().size(); }
+
+}  // namespace VexoLoaders

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "HarnessReader.h"
+#include "RunInitializer.h"
+
+namespace VexoReaders_Impl {
+
+// Reader of ASCII harness files: inputs, outputs, initial locations and values,
+// noise and run parameters.
+class VAHReader : public VexoReaders::HarnessReader {
+public:
+    VAHReader(const std::string& fileName, VexoSystemModel::SystemModel& model);
+
+    VexoSystemModel::HybridState* parse() override;
+
+private:
+    void parseInput();
+    std::string readTypeWord();
+    std::string readToken();
+    void readDeclaration(const std::string& typeWord);
+    void readComponent();
+    void readInputVariable();
+    void readOutputVariable();
+    void readStateVariable();
+    void readParameter();
+    const VexoSystemModel::Variable& findVariable(const std::string& name) const;
+
+    std::ifstream m_input;
+    std::unique_ptr<VexoLoaders::RunInitializer> m_initializer;
+};
+
+}  // namespace VexoReaders_Impl

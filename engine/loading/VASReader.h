@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "ScenarioElement.h"
+#include "ScenarioReader.h"
+
+namespace VexoReaders_Impl {
+
+// Reader of ASCII scenario files: one timed OBSERVE, COMMAND, RESET or STEP per line.
+class VASReader : public VexoReaders::ScenarioReader {
+public:
+    using ScenarioReader::ScenarioReader;
+
+    double getTelemetry(double time) override;
+    bool hasMoreTelemetry() override { return !m_input.eof(); }
+
+    // False at end of file and for comment lines.
+    bool readScenarioLine(ScenarioElement& element);
+    void handleToken(ScenarioElement& element, unsigned index, const std::string& token) const;
+    void handleScenarioElement(const ScenarioElement& element);
+
+private:
+    void observe(const ScenarioElement& element, const std::string& prefix);
+    void command(const ScenarioElement& element, const std::string& prefix);
+    void resetState(const ScenarioElement& element, const std::string& prefix);
+};
+
+}  // namespace VexoReaders_Impl

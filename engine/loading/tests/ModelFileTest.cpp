@@ -1,0 +1,182 @@
+#include <sstream>
+
+#include "Constraint.h"
+#include "DomainCreator.h"
+#include "ExpressionNode.h"
+#include "Transition.h"
+#include "Value.h"
+#include "VariablePartition.h"
+#include "LoadingFixture.h"
+#include "NameService.h"
+#include "Reader.h"
+#include "SystemModel.h"
+
+namespace {
+
+class ModelFileTest : public LoadingFixture {};
+
+struct Case {
+    const char* text;
+    const char* expected;
+};
+
+const char* const BASE =
+    "Component C\nLocation C.a C\nLocation b C\nComponent D\nLocation D.a D\n"
+    "Variable x Real false NONE\nVariable y Real false NONE\n";
+
+TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations)
+{
+    const Case cases[] = {
+        {"Domain E Enumeration ( On Off On )", "There are multiple EnumerationDomainElements with name 'On'"},
+        {"Domain E Enumeration ( )", "EnumerationDomain 'E' has no values"},
+        {"Domain E Interval 2 1", "No IntervalDomains with empty Intervals"},
+        {"Domain E Interval 0 1\nDomain E Interval 0 2", "There is already a Domain with name 'E'"},
+        {"Variable zD Real false NONE\nVariable z Real true NONE",
+         "Derivative Variable name 'zD' of Variable 'z' is already the name of another Variable"},
+        {"Transition C.a C.b 1.5 UNGUARDED", "For Transition between C.a and C.b\n, probability is not between 0 and 1."},
+        {"Transition C.a D.a 1.5 UNGUARDED", "Transition Locations have different Components"},
+        {"Transition C.a C.z 1 UNGUARDED", "Unable to find to Location 'C.z'"},
+        {"Transition C.a C.b 1 x>1 x+1=2",
+         "For Transition between C.a and C.b\n\nReset Condition Error - Left hand side is not a Variable"},
+        {"Transition C.a C.b 1 x>1 x=y",
+         "For Transition between C.a and C.b\n\nReset Condition Error - Right hand side is not a constant"},
+        {"Transition C.a C.b 1 x>1 x>2", "For Transition between C.a and C.b\n\nReset Condition is not an Equality"},
+        {"Transition C.a C.b 1 UNGUARDED x", "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
+        {"Transition C.a C.b 1 UNGUARDED x=[1,2]",
+         "For Transition between C.a and C.b\n\nReset Condition Error - Left and right hand sides are different types"},
+        {"Variable v Boolean false E\nDomain E Interval 0 1", "Unable to find Domain 'E' for Variable 'v'"},
+        {"Domain E Interval 0 1\nVariable v Boolean false E", "Boolean Variables 'v' cannot have a Domain"},
+        {"Variable v Enumeration false NONE", "Enumeration Variables 'v' must have an EnumerationDomain"},
+        {"Domain E Interval 0 1\nVariable v Enumeration false E",
+         "Enumeration Variable 'v' has a non-EnumerationDomain 'E'"},
+        {"Domain E Enumeration ( p q )\nVariable v Real false E", "Real Variable: v has a non-interval Domain: E"},
+        {"Domain E Enumeration ( p q )\nVariable v Interval false E",
+         "Interval Variable 'v' has a non-IntervalDomain 'E'"},
+        {"Variable v Integer false NONE", "Unknown type 'Integer' for Variable 'v'"},
+        {"Variable x Real false NONE", "There is already a Variable with name 'x'"},
+        {"Command go\nCommand go", "There is already a Command with name 'go'"},
+        {"Component C", "There is already a Component with name 'C'"},
+        {"Location a C", "There already is a Location with name 'C.a'"},
+        {"Location a Z", "Unable to find Component 'Z' for Location 'Z.a'"},
+        {"Constant k Real 1\nConstant k Real 2", "There is already a constant with name 'k'"},
+        {"Constant k Interval 2 1", "An Interval constant can not be empty"},
+        {"Constant k Integer 2", "Bad constant type: 'Integer'"},
+        {"Constant x Real 2", "There are multiple model entities (Command, Constant, EnumerationDomainElement, or "
+                              "Variable) with name 'x'"},
+        {"Constraint x=1 C.z", "At the top level Unable to find container Location 'C.z' for Constraint 'x=1'"},
+        {"Constraint x=y$ NONE", "In expression 'x=y$': At position 3: Bad character '$'"},
+        {"Component 9lives", "Component name '9lives' is not an identifier"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(loadModel(std::string(BASE) + c.text + "\n"), c.expected) << c.text;
+        TearDown();
+    }
+}
+
+TEST_F(ModelFileTest, LayoutRulesOfTheFile)
+{
+    const Case cases[] = {
+        {"Domain E Enumeration (On Off)", " Missing '(' before enumeration domain values for domain: E"},
+        {"Variable v Real TRUE NONE", "Invalid Boolean value for State property of Variable: v"},
+        {"Transition C.a C.b likely UNGUARDED", "Read failure"},
+        {"Domain E Interval low 1", "Read failure"},
+        {"Constant k Real", "Read failure"},
+        {"Widget w", "Unknown Object Type: Widget in model file: FILE"},
+        {"Variable", "Unexpected End of file (FILE) before parse completed."},
+        {"Constraint x=y NONE Variable", "Unexpected End of file (FILE) before parse completed."},
+        {"Variable\n", "Invalid Boolean value for State property of Variable: "},
+        {"Domain E Enumeration ( p q", "Unexpected End of file (FILE) before parse completed."},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::string file = writeFile(std::string(BASE) + c.text, ".vam");
+        std::string expected = c.expected;
+        const auto at = expected.find("FILE");
+        if (at != std::string::npos)
+            expected.replace(at, 4, file);
+        EXPECT_FALSE(m_reader.readModel(*m_model, file)) << c.text;
+        EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
+        TearDown();
+    }
+}
+
+TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord)
+{
+    ASSERT_EQ(loadModel(std::string(BASE) + "Constraint x=y NONE\nVariable z Real false NONE\n"
+                                            "Constraint x=z C.a TRUE\nConstraint y=z NONE"),
+              "");
+    const auto& constraints = m_model->getConstraints();
+    ASSERT_EQ(constraints.size(), 2u);
+    EXPECT_FALSE(constraints[0]->isAssignment());
+    EXPECT_FALSE(constraints[1]->isAssignment());
+    const auto* a = VexoSystemModel::NameService::getInstance().findLocation("C.a", true, nullptr);
+    ASSERT_EQ(m_model->getConstraints(*a).size(), 1u);
+    EXPECT_TRUE(m_model->getConstraints(*a)[0]->isAssignment());
+    EXPECT_NE(VexoSystemModel::NameService::getInstance().findVariable("z", true, nullptr), nullptr);
+}
+
+TEST_F(ModelFileTest, FinalNewlineIsOptional)
+{
+    EXPECT_EQ(loadModel(std::string(BASE) + "Command go"), "");
+    SetUp();
+    EXPECT_EQ(loadModel(std::string(BASE) + "Command go\n\n"), "");
+}
+
+TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension)
+{
+    EXPECT_FALSE(m_reader.readModel(*m_model, "model.VAM"));
+    EXPECT_EQ(m_reader.getErrorMessage(), "Unrecognized model file extension: '.VAM'");
+    EXPECT_FALSE(m_reader.readModel(*m_model, "model"));
+    EXPECT_EQ(m_reader.getErrorMessage(), "Unrecognized model file extension: ''");
+    EXPECT_FALSE(m_reader.readModel(*m_model, "/nonexistent/model.vam"));
+    EXPECT_EQ(m_reader.getErrorMessage(), "Unable to open model file: /nonexistent/model.vam");
+    EXPECT_EQ(m_reader.initializeModel(*m_model, "run.txt"), nullptr);
+    EXPECT_EQ(m_reader.getErrorMessage(), "Unrecognized harness file extension: '.txt'");
+}
+
+TEST_F(ModelFileTest, ElementNamesSplitOnlyAtBlanks)
+{
+    using VexoLoaders_Impl::DomainCreator;
+    EXPECT_EQ(DomainCreator::tokenizeIdentifiers("On  Off"), (std::vector<std::string>{"On", "Off"}));
+    EXPECT_EQ(DomainCreator::tokenizeIdentifiers("On\tOff"), (std::vector<std::string>{"On\tOff"}));
+}
+
+TEST_F(ModelFileTest, ShippedExamplesLoad)
+{
+    for (const char* name : {"electrical", "tank"}) {
+        SetUp();
+        ASSERT_TRUE(m_reader.readModel(*m_model, dataFile(std::string(name) + ".vam"))) << m_reader.getErrorMessage();
+        m_state.reset(m_reader.initializeModel(*m_model, dataFile(std::string(name) + ".vah")));
+        EXPECT_NE(m_state, nullptr) << m_reader.getErrorMessage();
+        TearDown();
+    }
+}
+
+TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed)
+{
+    ASSERT_EQ(loadModel("Domain S Enumeration ( up down )\nComponent T\nLocation T.n T\nLocation T.f T\n"
+                        "Variable T.h Real true NONE\nVariable T.s Enumeration false S\nCommand T.go\n"
+                        "Constant T.k Interval 0 1.5\n"
+                        "Constraint T.hD=T.k*T.h T.n true\nConstraint T.s=up NONE\n"
+                        "Transition T.n T.f 1 T.h>=10 T.h=10\nTransition T.f T.n 0.25 UNGUARDED\n"),
+              "");
+    const auto& names = VexoSystemModel::NameService::getInstance();
+    EXPECT_EQ(m_model->getComponents().size(), 1u);
+    EXPECT_EQ(m_model->getVariables().size(), 3u);
+    ASSERT_NE(names.findVariable("T.hD", true, nullptr), nullptr);
+    EXPECT_EQ(m_model->getVariablePartition().autonomous.size(), 1u);
+    EXPECT_EQ(m_model->getTransitions().size(), 4u);
+    const auto* n = names.findLocation("T.n", true, nullptr);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(m_model->getConstraints(*n).size(), 1u);
+    EXPECT_EQ(m_model->getConstraints(*n)[0]->getExpression()->toString(true), "(T.hD)=((T.k)*(T.h))");
+    const auto* guarded = m_model->getTransitions()[2];
+    EXPECT_EQ(names.findTransitionGuard(*guarded).first, "(T.h)>=(10)");
+    ASSERT_EQ(guarded->getResets().size(), 1u);
+    std::ostringstream reset;
+    reset << *guarded->getResets().begin()->second;
+    EXPECT_EQ(reset.str(), "10");
+}
+
+}  // namespace

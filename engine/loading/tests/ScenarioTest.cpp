@@ -1,0 +1,154 @@
+#include <sstream>
+#include <stdexcept>
+
+#include "LoadingFixture.h"
+#include "NameService.h"
+#include "RealValue.h"
+#include "Scenario.h"
+#include "VASReader.h"
+#include "Value.h"
+
+namespace {
+
+using VexoScenarioManager::Scenario;
+
+class ScenarioTest : public LoadingFixture {
+protected:
+    void SetUp() override
+    {
+        LoadingFixture::SetUp();
+        ASSERT_EQ(loadModel("Component P\nLocation P.on P\nVariable P.h Real true NONE\n"
+                            "Variable P.u Real false NONE\nVariable P.y Real false NONE\n"
+                            "Variable P.z Real false NONE\nCommand P.go\n"),
+                  "");
+        ASSERT_EQ(loadHarness("Component P on\nStateVariable P.h 0\nInputVariable P.u\nOutputVariable P.y\n"), "");
+    }
+
+    // Reads the text with one getTelemetry call; returns the overshoot or the message.
+    std::string read(const std::string& text, double time)
+    {
+        std::istringstream input(text);
+        VexoReaders_Impl::VASReader reader(input, m_scenario);
+        try {
+            std::ostringstream result;
+            result << reader.getTelemetry(time);
+            return result.str();
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+    }
+
+    Scenario m_scenario;
+};
+
+struct Case {
+    const char* text;
+    const char* expected;
+};
+
+TEST_F(ScenarioTest, LineTokensAndTheirMessages)
+{
+    const Case cases[] = {
+        {"1 STEP extra\n", "0"},
+        {"1 COMMAND P.go extra\n", "0"},
+        {"1 OBSERVE P.y 2 extra\n", "In Scenario file Excess tokens"},
+        {"1.5s STEP\n", "In Scenario file time '1.5s' could not be parsed as a number"},
+        {"-1 STEP\n", "In Scenario file time '-1' is negative"},
+        {"2.5 OBSERVE P.q 1\n", "In Scenario File - At time: 2.50000000000000000000 , Unknown variable: P.q"},
+        {"3 OBSERVE P.y\n", "In Scenario File - At time: 3, No value specified for observation Variable: P.y"},
+        {"3 OBSERVE P.z 1\n",
+         "In Scenario File - At time: 3, reported variable: P.z is neither an input nor an output Variable."},
+        {"3 COMMAND P.stop\n", "In Scenario File - At time: 3 , Unknown Command: P.stop"},
+        {"3 RESET P.u 1\n", "In Scenario File - At time: 3 , Unknown State Variable: P.u"},
+        {"3 RESET P.h\n", "In Scenario File - At time: 3, No value specified for Resetting State Variable: P.h"},
+        {"3 observe P.y 1\n", "Unhandled element type: 'observe'"},
+        {"  // a comment\n\n   \n1 STEP\n", "0"},
+    };
+    for (const auto& c : cases) {
+        m_scenario.reset();
+        EXPECT_EQ(read(c.text, 1.0), c.expected) << c.text;
+    }
+    m_scenario.reset();
+    EXPECT_EQ(read("1 STEP\n2 STEP\n1.5 STEP\n", 5.0),
+              "Data in the scenario is not in chronological order. Data for time: 1.5 appears after data for: 2");
+    EXPECT_EQ(read("3 STEP\n", 1.0), "2");
+}
+
+TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime)
+{
+    std::istringstream input("4 OBSERVE P.y 1\n5 OBSERVE P.u 2\n6 COMMAND P.go\n");
+    VexoReaders_Impl::VASReader reader(input, m_scenario);
+    EXPECT_DOUBLE_EQ(reader.getTelemetry(5.0), 1.0);
+    EXPECT_NE(m_scenario.getTelemetry(4.0), nullptr);
+    EXPECT_EQ(m_scenario.getTelemetry(5.0)->getInputValues().size(), 1u);
+    EXPECT_EQ(m_scenario.getTelemetry(6.0)->getCommands().size(), 1u);
+    EXPECT_TRUE(reader.hasMoreTelemetry());
+    EXPECT_DOUBLE_EQ(reader.getTelemetry(10.0), 0.0);
+    EXPECT_FALSE(reader.hasMoreTelemetry());
+}
+
+TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest)
+{
+    std::istringstream input("1 COMMAND P.go\n2 OBSERVE P.y 1\n3 COMMAND P.go\n4 OBSERVE P.y 1\n");
+    VexoReaders_Impl::VASReader reader(input, m_scenario);
+    reader.getTelemetry(10.0);
+    EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(0, 4.0), 4.0);
+    EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(1, 4.0), 2.0);
+    EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(2, 4.0), 0.0);
+    EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(0, 3.0), 3.0);
+    EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(9, 4.0), 0.0);
+}
+
+TEST_F(ScenarioTest, TimesMatchWithinTolerance)
+{
+    Scenario scenario;
+    EXPECT_FALSE(scenario.empty());
+    scenario.assureTime(1.0);
+    EXPECT_EQ(&scenario.assureTime(1.0 + 5e-9), scenario.getTelemetry(1.0));
+    EXPECT_EQ(scenario.size(), 2u);
+    EXPECT_DOUBLE_EQ(scenario.successorTime(0.0), 1.0);
+    EXPECT_DOUBLE_EQ(scenario.successorTime(1.0), Scenario::NONEXISTENT_TIME);
+    scenario.assureTime(2.0);
+    scenario.truncate(1.0);
+    EXPECT_EQ(scenario.getTelemetry(0.0), nullptr);
+    EXPECT_EQ(std::distance(scenario.begin(1.0), scenario.end(2.0)), 2);
+    scenario.reset();
+    EXPECT_TRUE(scenario.empty());
+}
+
+TEST_F(ScenarioTest, LaterValueReplacesEarlierOne)
+{
+    const auto& y = *VexoSystemModel::NameService::getInstance().findVariable("P.y", true, nullptr);
+    m_scenario.reportOutputVariableValue(1.0, y, new VexoValue::RealValue(1.0, nullptr, true));
+    const auto* second = new VexoValue::RealValue(2.0, nullptr, true);
+    m_scenario.reportOutputVariableValue(1.0, y, second);
+    EXPECT_EQ(m_scenario.getTelemetry(1.0)->getOutputValues().at(&y).get(), second);
+}
+
+TEST_F(ScenarioTest, DumpListsInputsOutputsAndCommands)
+{
+    read("1 OBSERVE P.u 2\n1 OBSERVE P.y 3\n1 COMMAND P.go\n", 5.0);
+    std::ostringstream dump;
+    dump << m_scenario;
+    EXPECT_EQ(dump.str(),
+              "$$$ Input Variables and Values $$$\nTime | Variable = Value\nAt time 0...\nAt time 1...\nP.u = 2\n\n"
+              "$$$ Output Variables and Values $$$\nTime | Variable = Value\nAt time 0...\nAt time 1...\nP.y = 3\n\n"
+              "$$$ Command Values $$$\nTime | Command = Value\nAt time 0 : \nAt time 1 : P.go, \n");
+}
+
+TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles)
+{
+    VexoReaders::Reader reader;
+    EXPECT_EQ(reader.createScenarioReader("run.vxs", m_scenario), nullptr);
+    EXPECT_EQ(reader.getErrorMessage(), "XML scenario file format is not implemented");
+    EXPECT_EQ(reader.createScenarioReader("run.txt", m_scenario), nullptr);
+    EXPECT_EQ(reader.getErrorMessage(), "Unrecognized scenario file extension: '.txt'");
+    EXPECT_EQ(reader.createScenarioReader("/nonexistent/run.vas", m_scenario), nullptr);
+    EXPECT_EQ(reader.getErrorMessage(), "Unable to open '/nonexistent/run.vas' for reading");
+    std::unique_ptr<VexoReaders::ScenarioReader> scenarioReader(
+        reader.createScenarioReader(writeFile("2 OBSERVE P.y 1\n", ".vas"), m_scenario));
+    ASSERT_NE(scenarioReader, nullptr);
+    EXPECT_DOUBLE_EQ(scenarioReader->getTelemetry(1.0), 1.0);
+}
+
+}  // namespace
