@@ -157,7 +157,7 @@ void ModelSummary::printScenario(std::ostream& out, const VexoScenarioManager::S
 {
     unsigned commands = 0;
     unsigned observations = 0;
-    out << "Scenario: " << scenario.size() << " times:";
+    out << "  " << scenario.size() << " times:";
     for (const auto& entry : scenario) {
         out << " " << entry.first;
         commands += entry.second->getCommands().size();
