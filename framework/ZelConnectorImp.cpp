@@ -272,7 +272,15 @@ int ZelConnectorImp::waitForPeer(int listener) {
 
 void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     const int socket = arg->socket;
-    if (arg->callback == nullptr || socket < 0) {
+    if (socket < 0) {
+        return;
+    }
+    // Without a callback nothing is read, but the connection still serves
+    // sends and is closed with the connector.
+    if (arg->callback == nullptr) {
+        m_stop.wait();
+        arg->slot->store(-1);
+        closeSocket(socket);
         return;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);

@@ -40,6 +40,7 @@ public:
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);
     }
+    int fd() const { return m_fd; }
     void listen() { ::listen(m_fd, 4); }
     int accept() { return ::accept(m_fd, nullptr, nullptr); }
     void connect(int port) {
