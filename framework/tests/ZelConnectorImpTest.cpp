@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <signal.h>
@@ -7,9 +8,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "RecordCollector.h"
 #include "ScenarioStatusData.h"
 #include "StringValue.h"
+#include "ZelData.h"
 #include "ZelException.h"
 
 using namespace std::chrono_literals;
@@ -40,6 +45,37 @@ struct ListeningLink {
     LinkConnector connector;
     RawSocket peer;
 };
+
+// Refuses the record stamped 2; collects the others.
+class RefusingCollector : public RecordCollector {
+public:
+    void processData(const Zel::ZelData* record) override {
+        if (record->timestamp == 2) {
+            throw Zel::ZelException("refused");
+        }
+        RecordCollector::processData(record);
+    }
+};
+
+// The local addresses (hexadecimal, as the kernel lists them) of the TCP
+// sockets listening on port.
+std::vector<std::string> listeningAddresses(int port) {
+    char portHex[8];
+    std::snprintf(portHex, sizeof portHex, "%04X", static_cast<unsigned>(port));
+    std::ifstream table("/proc/net/tcp");
+    std::vector<std::string> addresses;
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.substr(local.find(':') + 1) == portHex) {
+            addresses.push_back(local.substr(0, local.find(':')));
+        }
+    }
+    return addresses;
+}
 
 double processCpuSeconds() {
     timespec now{};
@@ -228,4 +264,57 @@ TEST(ZelConnectorImp, DestroyingWithAListenerThatNeverGotAPeerIsPrompt) {
     auto destroyed = std::async(std::launch::async, [&] { connector.reset(); });
     ASSERT_EQ(destroyed.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("link: Couldn't accept connection. Socket: ", 0), 0u);
+}
+
+TEST(ZelConnectorImp, ListensOnLoopbackOnly) {
+    RecordCollector collector;
+    LinkConnector connector(&collector);
+    const int port = RawSocket::freePort();
+    connector.listen(port);
+    EXPECT_EQ(listeningAddresses(port), std::vector<std::string>{"0100007F"});
+}
+
+// The records queued behind the one the callback refused come with the next
+// chunk, ahead of it.
+TEST(ZelConnectorImp, RecordsAfterARefusedOneWaitForTheNextChunk) {
+    RefusingCollector collector;
+    LinkConnector connector(&collector);
+    const int port = RawSocket::freePort();
+    connector.listen(port);
+    RawSocket peer;
+    peer.connect(port);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(peer.write("scenarioStatus @1 DA_READY;\nscenarioStatus @2 DA_READY;\n"
+                           "scenarioStatus @3 DA_READY;\n"));
+    ASSERT_EQ(collector.waitFor(1).size(), 1u);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(collector.lines().size(), 1u);
+    ASSERT_TRUE(peer.write("scenarioStatus @4 SR_READY;\n"));
+    EXPECT_EQ(collector.waitFor(3),
+              (std::vector<std::string>{"scenarioStatus @1 DA_READY;", "scenarioStatus @3 DA_READY;",
+                                        "scenarioStatus @4 SR_READY;"}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "refused\n");
+}
+
+TEST(ZelConnectorImp, ConnectionWithoutCallbackSendsAndClosesWithTheConnector) {
+    RawSocket listener;
+    listener.bind(0);
+    listener.listen();
+    auto connector = std::make_unique<LinkConnector>(nullptr);
+    connector->dial(listener.port());
+    RawSocket peer(listener.accept());
+    const Zel::ScenarioStatusData status(1, Zel::ScenarioStatusData::DA_READY);
+    EXPECT_TRUE(connector->sendMessage(&status));
+    connector.reset();
+
+    std::string received;
+    char buffer[256];
+    pollfd entry{peer.fd(), POLLIN, 0};
+    ssize_t n = 1;
+    while (n > 0 && ::poll(&entry, 1, 5000) == 1) {
+        n = ::recv(peer.fd(), buffer, sizeof buffer, 0);
+        received.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    EXPECT_EQ(n, 0) << "the connection stayed open";
+    EXPECT_EQ(received, "scenarioStatus @1 DA_READY;\n");
 }
