@@ -1,8 +1,9 @@
 // Sensor records of 20 readings over loopback: from one connector to another,
 // from a data source through scenario-recorder into its recording file, and,
-// as the floor, the same bytes over a plain TCP connection. "Latency" runs
-// send one record at a time and time its arrival (median and 99th percentile
-// in microseconds); "Throughput" runs send batches back to back.
+// as the floor, the same bytes over a plain TCP connection, one way and as an
+// echo that comes back to the sender. "Latency" runs send one record at a
+// time and time its arrival (median and 99th percentile in microseconds);
+// "Throughput" runs send batches back to back.
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ConnectorPaths.h"
+#include "PlainTcpEchoPath.h"
 #include "PlainTcpPath.h"
 #include "SensorData.h"
 #include "Value.h"
@@ -27,6 +29,7 @@ using Clock = ArrivalLog::Clock;
 namespace {
 
 PlainTcpPath* plainPath = nullptr;
+PlainTcpEchoPath* echoPath = nullptr;
 ConnectorPaths* connectorPaths = nullptr;
 std::int64_t nextSequence = 0;
 
@@ -59,6 +62,8 @@ struct Path {
 
 const Path kPlain{[](std::int64_t s) { plainPath->send(textOf(sensorRecord(s))); },
                   [] () -> ArrivalLog& { return plainPath->arrivals(); }};
+const Path kPlainEcho{[](std::int64_t s) { echoPath->send(textOf(sensorRecord(s))); },
+                      [] () -> ArrivalLog& { return echoPath->arrivals(); }};
 const Path kDirect{[](std::int64_t s) { connectorPaths->sendDirect(sensorRecord(s)); },
                    [] () -> ArrivalLog& { return connectorPaths->directArrivals(); }};
 const Path kRecorder{[](std::int64_t s) { connectorPaths->sendToRecorder(sensorRecord(s)); },
@@ -128,9 +133,11 @@ void writeConfig(const std::string& home) {
 }  // namespace
 
 BENCHMARK_CAPTURE(latency, PlainTcp, kPlain)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(latency, PlainTcpEcho, kPlainEcho)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(latency, ConnectorToConnector, kDirect)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(latency, ThroughRecorderToFile, kRecorder)->UseManualTime()->Iterations(5000);
 BENCHMARK_CAPTURE(throughput, PlainTcp, kPlain)->Arg(1000)->UseRealTime();
+BENCHMARK_CAPTURE(throughput, PlainTcpEcho, kPlainEcho)->Arg(1000)->UseRealTime();
 BENCHMARK_CAPTURE(throughput, ConnectorToConnector, kDirect)->Arg(1000)->UseRealTime();
 BENCHMARK_CAPTURE(throughput, ThroughRecorderToFile, kRecorder)->Arg(1000)->UseRealTime();
 
@@ -144,8 +151,10 @@ int main(int argc, char** argv) {
     setenv("ZEL_HOME", home.c_str(), 1);
     {
         PlainTcpPath plain;
+        PlainTcpEchoPath plainEcho;
         ConnectorPaths paths(ZEL_RECORDER_PATH, home + "/bench.log");
         plainPath = &plain;
+        echoPath = &plainEcho;
         connectorPaths = &paths;
         benchmark::RunSpecifiedBenchmarks();
     }
