@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <locale>
+#include <regex>
 #include <sstream>
 
 namespace Zel {
@@ -19,13 +20,19 @@ std::string textOf(const TiXmlElement* element) {
     return text == nullptr ? std::string() : std::string(text);
 }
 
+// The decimal number that starts the text after its blanks, 0 when there is
+// none. Only the number is handed to the stream: it would give up on a unit
+// such as "3EUR", taking the "E" for the start of an exponent.
 double costFrom(const std::string& text) {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    double cost = 0;
-    if (!(stream >> cost)) {
+    static const std::regex number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
+    std::smatch match;
+    if (!std::regex_search(text, match, number)) {
         return 0;
     }
+    std::istringstream stream(match.str());
+    stream.imbue(std::locale::classic());
+    double cost = 0;
+    stream >> cost;
     return cost;
 }
 

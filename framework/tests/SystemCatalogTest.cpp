@@ -125,10 +125,13 @@ TEST(SystemCatalog, ReadsCostsAndRepeatedComponentsAsWritten) {
             "Costs.xml",
             catalog(component("A", " 2.5 units", "Relay") + component("B", "n/a", "Relay") +
                     component("C", "", "Relay") + component("D", "-1e3", "Sensor") +
-                    component("A", "7", "Sensor") + component("E", "4", "Sensor", "sensor")));
+                    component("A", "7", "Sensor") + component("E", "4", "Sensor", "sensor") +
+                    component("F", "3EUR", "Relay") + component("G", "\n 2.5e-1x", "Relay") +
+                    component("H", ".5e", "Relay") + component("I", "+6.", "Relay")));
         const SystemCatalog* catalog = SystemCatalog::getInstance("Costs");
         const std::map<std::string, double> costs{
-            {"A", 7}, {"B", 0}, {"C", 0}, {"D", -1000}, {"E", 4}};
+            {"A", 7}, {"B", 0},    {"C", 0},   {"D", -1000}, {"E", 4},
+            {"F", 3}, {"G", 0.25}, {"H", 0.5}, {"I", 6}};
         EXPECT_EQ(catalog->getSensorsAndCosts(), costs);
         // A repeated component keeps the fault modes of both its entries.
         EXPECT_EQ(*catalog->getFaultModeIDs("A"), (Modes{"Offset", "StuckOpen"}));
