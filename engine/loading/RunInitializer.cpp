@@ -43,9 +43,8 @@ void RunInitializer::makeOutput(const Variable& variable)
 {
     variable.makeOutput();
     m_model.addOutputVariable(variable);
-    // The variable's own noise follows the map, since the comparator reads it from the variable.
-    if (m_sensorNoise.count(&variable) == 0)
-        setSensorNoise(variable, VexoUtilities::TOLERANCE);
+    // Only the covariance entry: the variable keeps its own noise until one is given.
+    m_sensorNoise.emplace(&variable, VexoUtilities::TOLERANCE);
 }
 
 void RunInitializer::setInitialLocation(const VexoSystemModel::Component& component,
@@ -157,10 +156,10 @@ VexoSystemModel::Covariance* RunInitializer::createCovariance() const
 
 VexoSystemModel::HybridState* RunInitializer::createHybridState()
 {
-    if (m_hybridStateCreated)
-        throw std::runtime_error("Only one HybridState can be created.");
     if (!allComponentsInitialized() || !allStateVariablesInitialized())
         throw std::runtime_error("At least one initial location or value is missing");
+    if (m_hybridStateCreated)
+        throw std::runtime_error("Only one HybridState can be created.");
     const VexoSystemModel::Location** locations = m_initialLocations.data();
     const VexoSystemModel::SystemLocation systemLocation(locations, m_model);
     VexoSystemModel::HybridState::ValueMap values;

@@ -5,12 +5,12 @@
 namespace VexoParameters {
 
 // Which filter predicts and checks candidates.
-enum FilterType { CONSTRAINT_SYSTEM = 0, SOLVED_CONSTRAINT_SYSTEM = 1, EQUATION_SYSTEM = 2, KALMAN_FILTER = 3 };
+enum FilterType : int { CONSTRAINT_SYSTEM = 0, SOLVED_CONSTRAINT_SYSTEM = 1, EQUATION_SYSTEM = 2, KALMAN_FILTER = 3 };
 
 // How state variables are integrated over a step.
-enum IntegratorType { EULER = 0, RUNGE_KUTTA = 1 };
+enum IntegratorType : int { EULER = 0, RUNGE_KUTTA = 1 };
 
 // How the next location of an autonomous transition is chosen.
-enum TransitionType { FIRST_ENABLED = 0, RANDOM_SAMPLE = 1, MOST_FREQUENT_SAMPLE = 2 };
+enum TransitionType : int { FIRST_ENABLED = 0, RANDOM_SAMPLE = 1, MOST_FREQUENT_SAMPLE = 2 };
 
 }  // namespace VexoParameters

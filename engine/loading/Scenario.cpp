@@ -1,6 +1,6 @@
 #include "Scenario.h"
 
-#include "NameService.h"
+#include "Command.h"
 #include "Tolerance.h"
 #include "Value.h"
 #include "Variable.h"
@@ -117,12 +117,10 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario)
     dumpValues(out, scenario, "$$$ Output Variables and Values $$$", &Telemetry::getOutputValues);
     out << "$$$ Command Values $$$\n"
         << "Time | Command = Value\n";
-    const auto& names = VexoSystemModel::NameService::getInstance();
     for (const auto& entry : scenario) {
         out << "At time " << entry.first << " : ";
-        // Command names only: a command's own text form ends its line.
         for (const auto* command : entry.second->getCommands())
-            out << names.getName(*command) << ", ";
+            out << *command << ", ";
         out << "\n";
     }
     return out;

@@ -108,13 +108,13 @@ const EnumerationDomain* SymbolTable::getDomain(const VexoSystemModel::Variable&
     return info != nullptr && info->getVariable() != nullptr ? info->getEnumerationDomain() : nullptr;
 }
 
-int SymbolTable::getDomainType(const VexoSystemModel::Variable& variable) const
+DomainType SymbolTable::getDomainType(const VexoSystemModel::Variable& variable) const
 {
     const SymbolInfo* info = findByEntity(&variable);
     return info != nullptr && info->getVariable() != nullptr ? info->getDomainType() : UNKNOWN_DOMAIN_TYPE;
 }
 
-int SymbolTable::getDomainType(const VexoValue::Value& constantValue) const
+DomainType SymbolTable::getDomainType(const VexoValue::Value& constantValue) const
 {
     const SymbolInfo* info = findByEntity(&constantValue);
     return info != nullptr && info->getConstantValue() != nullptr ? info->getDomainType() : UNKNOWN_DOMAIN_TYPE;

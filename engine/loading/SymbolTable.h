@@ -17,8 +17,9 @@ class SymbolTable {
 public:
     using ElementSet = VexoValue::ElementSet;
 
-    // Domain type reported for an entity the table does not know.
-    static constexpr int UNKNOWN_DOMAIN_TYPE = 4;
+    // Domain type reported for an entity the table does not know: one past the
+    // last kind, which the enumeration's fixed underlying type can hold.
+    static constexpr VexoValue::DomainType UNKNOWN_DOMAIN_TYPE = static_cast<VexoValue::DomainType>(4);
 
     SymbolTable() = default;
     SymbolTable(const SymbolTable&) = delete;
@@ -40,10 +41,9 @@ public:
     void getEnums(ElementSet& result, const std::string& bareName) const;
     void getEnums(ElementSet& result, const VexoValue::EnumerationDomain& domain) const;
     const VexoValue::EnumerationDomain* getDomain(const VexoSystemModel::Variable& variable) const;
-    // A DomainType number, or UNKNOWN_DOMAIN_TYPE: 4 lies outside the enumeration,
-    // so the result is an int.
-    int getDomainType(const VexoSystemModel::Variable& variable) const;
-    int getDomainType(const VexoValue::Value& constantValue) const;
+    // UNKNOWN_DOMAIN_TYPE for an entity not entered as that kind.
+    VexoValue::DomainType getDomainType(const VexoSystemModel::Variable& variable) const;
+    VexoValue::DomainType getDomainType(const VexoValue::Value& constantValue) const;
     const VexoValue::EnumerationDomain* getDomain(const VexoValue::EnumerationDomainElement& element) const;
     std::string getName(const VexoValue::EnumerationDomain& domain) const;
     std::string getName(const VexoValue::EnumerationDomainElement& element) const;

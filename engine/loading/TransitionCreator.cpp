@@ -4,11 +4,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Bindings.h"
 #include "Constraint.h"
-#include "ConstantOperandNode.h"
 #include "ConstraintParser.h"
 #include "Location.h"
 #include "NameService.h"
+#include "SystemModel.h"
 #include "OperatorNode.h"
 #include "Value.h"
 #include "VariableOperandNode.h"
@@ -90,10 +91,11 @@ void TransitionCreator::parseResetConditions(const std::string& resetText,
     if (left.getType() != right.getType())
         throw std::runtime_error(error + "Left and right hand sides are different types");
     const auto& variable = static_cast<const VexoExpressionTreeNodes::VariableOperandNode&>(left).getVariable();
-    const auto* constant = dynamic_cast<const VexoExpressionTreeNodes::ConstantOperandNode*>(&right);
-    if (constant == nullptr)
+    // A command on the right is read like a constant: its value in the bindings.
+    const VexoValue::Value* value = right.evaluate(m_model.getBindings());
+    if (value == nullptr)
         throw std::runtime_error(error + "Right hand side is not a constant");
-    resets[&variable] = constant->getValue()->clone();
+    resets[&variable] = value->clone();
 }
 
 }  // namespace VexoLoaders_Impl

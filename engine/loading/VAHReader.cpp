@@ -19,6 +19,7 @@ namespace VexoReaders_Impl {
 
 namespace {
 
+// Only the Component line checks carry the format prefix.
 const std::string PREFIX = "Loading ASCII Harness - ";
 
 VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
@@ -93,7 +94,7 @@ const VexoSystemModel::Variable& VAHReader::findVariable(const std::string& name
 {
     const auto* variable = names().findVariable(name, true, nullptr);
     if (variable == nullptr)
-        throw std::runtime_error(PREFIX + "Cannot find variable specified in harness file: '" + name + "'");
+        throw std::runtime_error("Cannot find variable specified in harness file: '" + name + "'");
     return *variable;
 }
 
@@ -126,7 +127,7 @@ void VAHReader::readOutputVariable()
     std::istringstream fields(line);
     std::string name;
     if (!(fields >> name))
-        throw std::runtime_error(PREFIX + "Unable to parse the output variable information of the harness file");
+        throw std::runtime_error("Unable to parse the output variable information of the harness file");
     const auto& variable = findVariable(name);
     m_initializer->makeOutput(variable);
     fields >> std::ws;
@@ -134,9 +135,9 @@ void VAHReader::readOutputVariable()
         return;
     double noise = 0.0;
     if (!(fields >> noise))
-        throw std::runtime_error(PREFIX + "Unable to parse the output variable information of the harness file");
+        throw std::runtime_error("Unable to parse the output variable information of the harness file");
     if (noise < 0.0)
-        throw std::runtime_error(PREFIX + "Negative value for sensor noise");
+        throw std::runtime_error("Negative value for sensor noise");
     m_initializer->setSensorNoise(variable, noise);
 }
 
@@ -150,14 +151,14 @@ void VAHReader::readStateVariable()
     double noise = VexoUtilities::TOLERANCE;
     fields >> name >> valueText >> std::ws;
     if (!fields.eof() && !(fields >> noise))
-        throw std::runtime_error(PREFIX + "Unable to parse the state variable information of the harness file");
+        throw std::runtime_error("Unable to parse the state variable information of the harness file");
     if (noise < 0.0)
-        throw std::runtime_error(PREFIX + "Negative value for process noise");
+        throw std::runtime_error("Negative value for process noise");
     const auto& variable = findVariable(name);
     if (variable.getDerivative() == nullptr)
-        throw std::runtime_error(PREFIX + "Variable: " + name + " specified in harness file is not a state variable");
+        throw std::runtime_error("Variable: " + name + " specified in harness file is not a state variable");
     if (m_initializer->getInitialValue(variable) != nullptr)
-        throw std::runtime_error(PREFIX + "Initial Value already given for " + name);
+        throw std::runtime_error("Initial Value already given for " + name);
     m_initializer->setInitialValue(
         variable, VexoValue::ValueCreator::createValue(valueText, variable.getType(), variable.getDomain()));
     m_initializer->setProcessNoise(variable, noise);

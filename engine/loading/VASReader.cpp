@@ -41,7 +41,8 @@ std::unique_ptr<const VexoValue::Value> createValue(const ScenarioElement& eleme
 double VASReader::getTelemetry(double time)
 {
     double last = 0.0;
-    while (last <= time && !m_input.eof()) {
+    // A stream that failed short of its end would yield no line ever again.
+    while (last <= time && m_input.good()) {
         ScenarioElement element;
         if (!readScenarioLine(element))
             continue;

@@ -13,7 +13,8 @@ public:
     using ScenarioReader::ScenarioReader;
 
     double getTelemetry(double time) override;
-    bool hasMoreTelemetry() override { return !m_input.eof(); }
+    // False at end of file, and for a stream that failed before it.
+    bool hasMoreTelemetry() override { return m_input.good(); }
 
     // False at end of file and for comment lines.
     bool readScenarioLine(ScenarioElement& element);

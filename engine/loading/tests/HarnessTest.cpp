@@ -53,11 +53,11 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages)
         {"Component Z on", "Loading ASCII Harness - Cannot find Component 'Z' specified in harness file"},
         {"Component P idle", "Loading ASCII Harness - Cannot find Location 'P.idle' specified in harness file"},
         {"Component Q P.on", "Loading ASCII Harness - Component 'Q' does not have Locations."},
-        {"InputVariable P.zz", "Loading ASCII Harness - Cannot find variable specified in harness file: 'P.zz'"},
-        {"StateVariable P.u 1", "Loading ASCII Harness - Variable: P.u specified in harness file is not a state variable"},
-        {"StateVariable P.h 2", "Loading ASCII Harness - Initial Value already given for P.h"},
-        {"StateVariable P.zz 2 -1", "Loading ASCII Harness - Negative value for process noise"},
-        {"OutputVariable P.y -0.5", "Loading ASCII Harness - Negative value for sensor noise"},
+        {"InputVariable P.zz", "Cannot find variable specified in harness file: 'P.zz'"},
+        {"StateVariable P.u 1", "Variable: P.u specified in harness file is not a state variable"},
+        {"StateVariable P.h 2", "Initial Value already given for P.h"},
+        {"StateVariable P.zz 2 -1", "Negative value for process noise"},
+        {"OutputVariable P.y -0.5", "Negative value for sensor noise"},
         {"Widget P", "Unknown Object Type: 'Widget' in harness file: FILE"},
         {"Parameter colour red", "Unknown or unimplemented parameter: colour"},
         {"Parameter maximumcandidatecount 0", "Invalid value for maximum Candidate count parameter in harness file"},
@@ -175,6 +175,15 @@ TEST_F(HarnessTest, NoisesAndCovariance)
     std::ostringstream value;
     value << *m_state->getValue(*h);
     EXPECT_EQ(value.str(), "2.5");
+}
+
+TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise)
+{
+    ASSERT_EQ(harness("OutputVariable P.y\n"), "");
+    const auto* y = VexoSystemModel::NameService::getInstance().findVariable("P.y", true, nullptr);
+    EXPECT_DOUBLE_EQ(y->getSensorNoise(), VexoSystemModel::Variable::DEFAULT_NOISE);
+    ASSERT_EQ(m_model->getCovariance().getSensorNoise().rows(), 1u);
+    EXPECT_DOUBLE_EQ(m_model->getCovariance().getSensorNoise()(0, 0), 1e-8);
 }
 
 TEST_F(HarnessTest, MissingInitialConditionsAreRefused)

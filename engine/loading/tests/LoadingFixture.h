@@ -22,6 +22,9 @@ protected:
     {
         VexoParameters::Parameters::getInstance().reset();
         VexoLoaders_Impl::initializeParsing();
+        // The old model goes first: its destructor clears the name service the new one registers with.
+        m_state.reset();
+        m_model.reset();
         m_model = std::make_unique<VexoSystemModel::SystemModel>();
     }
 

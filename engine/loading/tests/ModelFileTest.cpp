@@ -9,6 +9,8 @@
 #include "LoadingFixture.h"
 #include "NameService.h"
 #include "Reader.h"
+#include "Bindings.h"
+#include "BooleanValue.h"
 #include "SystemModel.h"
 
 namespace {
@@ -177,6 +179,19 @@ TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed)
     std::ostringstream reset;
     reset << *guarded->getResets().begin()->second;
     EXPECT_EQ(reset.str(), "10");
+}
+
+TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings)
+{
+    ASSERT_EQ(loadModel("Component T\nLocation T.n T\nLocation T.f T\nVariable T.on Boolean false NONE\n"
+                        "Command T.go\nTransition T.n T.f 1 UNGUARDED T.on=T.go\n"),
+              "");
+    const auto* go = VexoSystemModel::NameService::getInstance().findCommand("T.go", true, nullptr);
+    const auto* transition = m_model->getTransitions().back();
+    ASSERT_EQ(transition->getResets().size(), 1u);
+    const VexoValue::Value* reset = transition->getResets().begin()->second;
+    EXPECT_EQ(reset->getType(), VexoValue::BOOLEAN);
+    EXPECT_NE(reset, m_model->getBindings().get(*go));
 }
 
 }  // namespace

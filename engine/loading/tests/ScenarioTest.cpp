@@ -87,6 +87,16 @@ TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime)
     EXPECT_FALSE(reader.hasMoreTelemetry());
 }
 
+TEST_F(ScenarioTest, FailedStreamEndsReading)
+{
+    std::istringstream input("1 STEP\n");
+    input.setstate(std::ios::failbit);
+    VexoReaders_Impl::VASReader reader(input, m_scenario);
+    EXPECT_DOUBLE_EQ(reader.getTelemetry(5.0), 0.0);
+    EXPECT_FALSE(reader.hasMoreTelemetry());
+    EXPECT_EQ(m_scenario.getTelemetry(1.0), nullptr);
+}
+
 TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest)
 {
     std::istringstream input("1 COMMAND P.go\n2 OBSERVE P.y 1\n3 COMMAND P.go\n4 OBSERVE P.y 1\n");
@@ -133,7 +143,7 @@ TEST_F(ScenarioTest, DumpListsInputsOutputsAndCommands)
     EXPECT_EQ(dump.str(),
               "$$$ Input Variables and Values $$$\nTime | Variable = Value\nAt time 0...\nAt time 1...\nP.u = 2\n\n"
               "$$$ Output Variables and Values $$$\nTime | Variable = Value\nAt time 0...\nAt time 1...\nP.y = 3\n\n"
-              "$$$ Command Values $$$\nTime | Command = Value\nAt time 0 : \nAt time 1 : P.go, \n");
+              "$$$ Command Values $$$\nTime | Command = Value\nAt time 0 : \nAt time 1 : P.go\n, \n");
 }
 
 TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles)

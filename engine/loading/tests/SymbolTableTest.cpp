@@ -55,6 +55,9 @@ TEST_F(SymbolTableTest, LaterEntryReplacesEarlierWhateverItsKind)
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(table.getName(*domain), "UNKNOWN");
     EXPECT_EQ(table.getParentName("nowhere"), "");
+    const auto* k = loader.createConstant("k", "Real", "1");
+    EXPECT_EQ(static_cast<int>(table.getDomainType(*k)), 4);
+    EXPECT_EQ(loader.getSymbolTable().getDomainType(*k), VexoValue::REAL);
 }
 
 }  // namespace
