@@ -10,7 +10,8 @@
 // time. The only recovery it ever recommends is the system-level abort.
 class BrisaLiteOracle : public Oracle {
 public:
-    enum ABORT_TYPE { NO_ABORT, ALWAYS_ABORT, ABRUPT, DRIFT, INTERMITTENT };
+    // A fixed underlying type keeps any stored code defined; unknown ones recommend nothing.
+    enum ABORT_TYPE : int { NO_ABORT, ALWAYS_ABORT, ABRUPT, DRIFT, INTERMITTENT };
 
     // How one fault is judged. The bounds are the open safe band of the
     // fault's size; rules without a band store 0.0 for both.

@@ -90,6 +90,12 @@ const Parameters ZERO_SIZE = {{"Offset", real(0.0)},     {"Slope", real(0.0)},
                               {"MeanFaultDuration", real(1.0)},
                               {"MeanNominalDuration", real(1.0)}};
 
+// Every rule judges these parameters as a size far beyond every band.
+const Parameters HUGE_SIZE = {{"Offset", real(1e9)},     {"Slope", real(1e9)},
+                              {"FaultTime", real(0.0)},  {"MeanOffset", real(1e9)},
+                              {"MeanFaultDuration", real(1.0)},
+                              {"MeanNominalDuration", real(1.0)}};
+
 std::string keyOf(const Entry& entry) { return entry.component + "." + entry.mode; }
 
 }  // namespace
@@ -101,12 +107,15 @@ TEST(BrisaLiteOracle, KnowsEveryFaultOfTheReducedTestbed)
     ASSERT_EQ(table.size(), 66u);
     for (const Entry& entry : table) {
         SCOPED_TRACE(keyOf(entry));
-        Zel::CommandSet answer = oracle.calculateRecoveryActions(
+        Zel::CommandSet small = oracle.calculateRecoveryActions(
             faultSet({makeFault(entry.component, entry.mode, ZERO_SIZE)}));
-        if (entry.type == Type::ALWAYS_ABORT)
-            EXPECT_TRUE(isAbortSet(answer));
-        else
-            EXPECT_TRUE(answer.empty());
+        Zel::CommandSet large = oracle.calculateRecoveryActions(
+            faultSet({makeFault(entry.component, entry.mode, HUGE_SIZE)}));
+        // Only the rule tells these apart: a fault that never aborts ignores its size.
+        EXPECT_EQ(isAbortSet(small), entry.type == Type::ALWAYS_ABORT);
+        EXPECT_EQ(small.empty(), entry.type != Type::ALWAYS_ABORT);
+        EXPECT_EQ(isAbortSet(large), entry.type != Type::NO_ABORT);
+        EXPECT_EQ(large.empty(), entry.type == Type::NO_ABORT);
     }
 }
 
@@ -215,6 +224,7 @@ TEST(BrisaLiteOracle, RecoveryAndCostFollowTheCostTable)
     const Zel::CommandSet abort = commandSet({stringCommand("systemAction", "ABORT")});
     // Only the value is read: a relay command sends no recovery action.
     const Zel::CommandSet relay = commandSet({boolCommand("EY274_CL", true)});
+    const Zel::CommandSet abortByAnyName = commandSet({stringCommand("EY274_CL", "ABORT")});
 
     for (const CostCase& question : costCases()) {
         SCOPED_TRACE(question.label);
@@ -227,6 +237,8 @@ TEST(BrisaLiteOracle, RecoveryAndCostFollowTheCostTable)
         EXPECT_DOUBLE_EQ(oracle.calculateCost(question.faults, nop), missedAbort);
         EXPECT_DOUBLE_EQ(oracle.calculateCost(question.faults, relay), missedAbort);
         EXPECT_DOUBLE_EQ(oracle.calculateCost(question.faults, abort),
+                         question.aborts ? 0.0 : 25.0);
+        EXPECT_DOUBLE_EQ(oracle.calculateCost(question.faults, abortByAnyName),
                          question.aborts ? 0.0 : 25.0);
     }
 }
