@@ -2,15 +2,25 @@
 
 #include "IntegerValue.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace Zel {
 
-std::unique_ptr<const Value> MessageBuilder::integerValue(std::uint64_t bits) {
-    return std::make_unique<IntegerValue>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
+MessageBuilder::Integer MessageBuilder::integer(const char* text) {
+    errno = 0;
+    long value = std::strtol(text, nullptr, 10);
+    std::uint64_t bits = errno == ERANGE ? std::strtoull(text, nullptr, 10) : static_cast<std::uint64_t>(value);
+    return Integer{value, bits};
 }
 
-double MessageBuilder::realFromInteger(std::uint64_t bits) { return static_cast<double>(signedFromInteger(bits)); }
+std::unique_ptr<const Value> MessageBuilder::integerValue(const Integer& integer) {
+    return std::make_unique<IntegerValue>(static_cast<std::int32_t>(static_cast<std::uint32_t>(integer.value)));
+}
 
-std::int64_t MessageBuilder::signedFromInteger(std::uint64_t bits) { return static_cast<std::int64_t>(bits); }
+double MessageBuilder::realFromInteger(const Integer& integer) { return static_cast<double>(integer.value); }
+
+std::int64_t MessageBuilder::signedFromInteger(const Integer& integer) { return integer.value; }
 
 void MessageBuilder::applyWeights(CandidateSet& candidates, const std::vector<double>& weights) {
     std::vector<CandidateSet::iterator> order;

@@ -14,7 +14,7 @@ using token = Zel::MessageParser::token;
 %}
 
 %option c++ prefix="zelMsg" yyclass="Zel::MessageScanner"
-%option noyywrap nounput nodefault batch never-interactive 8bit warn
+%option noyywrap nounput nodefault batch never-interactive 8bit warn debug
 /* Full tables: a larger scanner, but fewer steps per byte. */
 %option full
 
@@ -64,9 +64,7 @@ EXPONENT  [eE][+-]?{DIGITS}
 }
 
 [+-]?{DIGITS} {
-    /* Kept as 64 bits (negative numbers wrap) so that profiling figures and
-       scenario lengths keep their full range; values narrow it to 32. */
-    yylval->emplace<std::uint64_t>(std::strtoull(yytext, nullptr, 10));
+    yylval->emplace<MessageBuilder::Integer>(MessageBuilder::integer(yytext));
     return located(token::INTEGER, yylloc);
 }
 

@@ -5,6 +5,7 @@
 #include "FaultInjectData.h"
 #include "IntegerValue.h"
 #include "MessageDriver.h"
+#include "MessageScanner.h"
 #include "ProfilingData.h"
 #include "RealValue.h"
 #include "RecoveryData.h"
@@ -153,6 +154,29 @@ TEST(MessageReader, SyntaxErrorsNameTokenAndLocation) {
          "string stream:1.68-73: syntax error, unexpected weight, expecting weights or notes"},
         {"recoveryInfo @1 faults = { A = M [ p = 1 ] [ }, commands = { }, cost = 1, notes = '';",
          "string stream:1.44: syntax error, unexpected '[', expecting ',' or '}'"},
+        {"diagnosis @1 detection = true, isolation = false, candidates = { A = M }, notes = '';",
+         "string stream:1.66: syntax error, unexpected name, expecting ',' or '}'"},
+        {"diagnosis @1 detection = true, isolation = false, candidates = { { A = M } [wait = 1] }, notes = '';",
+         "string stream:1.77-80: syntax error, unexpected name, expecting weight"},
+        {"diagnosis @1 detection = true, isolation = false, candidates = { }, weights = { 1, }, notes = '';",
+         "string stream:1.84: syntax error, unexpected '}', expecting integer or double"},
+        {"diagnosis @1 detection = true isolation = false;",
+         "string stream:1.31-39: syntax error, unexpected isolation, expecting ','"},
+        {"recoveryInfo @1 faults = { }, commands = { }, cost = true, notes = '';",
+         "string stream:1.54-57: syntax error, unexpected Boolean, expecting integer or double"},
+        {"recoveryInfo @1 commands = { };",
+         "string stream:1.17-24: syntax error, unexpected commands, expecting faults or '<'"},
+        {"scenarioInfo @1 scenarioName = 'a', system = 'b', systemVersion = 'c', daVersion = 'e';",
+         "string stream:1.72-80: syntax error, unexpected daVersion, expecting daName"},
+        {"scenarioInfo @1 <SL> scenarioName = 'a', system = 'b', systemVersion = 'c', daName = 'd', daVersion = 'e', "
+         "frameworkVersion = 'f', scenarioLength = 1.5, notes = '';",
+         "string stream:1.149-151: syntax error, unexpected double, expecting integer"},
+        {"faultInjection @1 isInjection = true, fault = { A = M, B = N };",
+         "string stream:1.54: syntax error, unexpected ',', expecting '}'"},
+        {"faultInjection @1 isInjection = true, fault = { A = M }, params = { p = 1 };",
+         "string stream:1.58-63: syntax error, unexpected name, expecting parameters"},
+        {"scenarioStatus @5 'a\nbc';", "string stream:1.19-2.3: syntax error, unexpected string, expecting name or '<'"},
+        {"scenarioStatus @5 'a\n';", "string stream:1.19-2.1: syntax error, unexpected string, expecting name or '<'"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(errorOf(c[0]), c[1]) << c[0];
@@ -200,6 +224,16 @@ TEST(MessageReader, BuildsWhatTheTextSays) {
         {"profilingInfo @1 cpuTime = -1, maxMem = 9223372036854775808;",
          "profilingInfo @1 cpuTime = 18446744073709551615, maxMem = 9223372036854775808;\n"},
         {"error @1 'it\\'s';", "error @1 'it\\'s';\n"},
+        // Values narrow a long, held at its limits; reals and lengths keep the long.
+        {"sensors @1 { a = 10000000000000000000, b = -10000000000000000000 };", "sensors @1 { a = -1, b = 0 };\n"},
+        {"recoveryInfo @1 faults = { }, commands = { }, cost = 3000000000, notes = '';",
+         "recoveryInfo @1 faults = {  }, commands = {  },  cost = 3e+09, notes = '';\n"},
+        {"recoveryInfo @1 faults = { }, commands = { }, cost = 10000000000000000000, notes = '';",
+         "recoveryInfo @1 faults = {  }, commands = {  },  cost = 9.22337e+18, notes = '';\n"},
+        {"scenarioInfo @1 scenarioName = '', system = '', systemVersion = '', daName = '', daVersion = '', "
+         "frameworkVersion = '', scenarioLength = 9223372036854775808, notes = '';",
+         "scenarioInfo @1 scenarioName = '', system = '', systemVersion = '', daName = '', daVersion = '', "
+         "frameworkVersion = '', scenarioLength = 9223372036854775807, notes = '';\n"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(read(c[0]), std::vector<std::string>{c[1]}) << c[0];
@@ -258,6 +292,20 @@ TEST(MessageReader, FileIsNamedInErrors) {
     } catch (const ZelException& e) {
         EXPECT_EQ(std::string(e.what()), "Error opening '" + path + "'.");
     }
+}
+
+TEST(MessageReader, ScannerTracesOnlyWhenAsked) {
+    std::istringstream in("command sensors");
+    MessageScanner scanner(&in);
+    MessageParser::semantic_type value;
+    MessageParser::location_type where;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(scanner.lex(&value, &where), MessageParser::token::COMMAND);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    scanner.set_debug(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(scanner.lex(&value, &where), MessageParser::token::SENSORS);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"sensors\""), std::string::npos);
 }
 
 namespace {
