@@ -163,16 +163,17 @@ void HybridState::saveFromSystemModel(const Bindings& bindings) {
     saveValues(m_stateValues, bindings);
 }
 
-// Inputs are commanded from outside: a saved state never overrides them.
-void HybridState::restoreValues(const OwnedValueMap& values, const Bindings& bindings, bool skipInputs) {
+// Inputs are commanded from outside: a saved state never overrides them, not even when a guard
+// reads one and it is saved as an autonomous value.
+void HybridState::restoreValues(const OwnedValueMap& values, const Bindings& bindings) {
     for (const auto& entry : values)
-        if (!(skipInputs && entry.first->isInput())) bindings.set(*entry.first, *entry.second);
+        if (!entry.first->isInput()) bindings.set(*entry.first, *entry.second);
 }
 
-void HybridState::restoreToSystemModel(const Bindings& bindings) const { restoreValues(m_stateValues, bindings, true); }
+void HybridState::restoreToSystemModel(const Bindings& bindings) const { restoreValues(m_stateValues, bindings); }
 
 void HybridState::restoreAutonomousValues(const Bindings& bindings) const {
-    restoreValues(m_autonomousValues, bindings, false);
+    restoreValues(m_autonomousValues, bindings);
 }
 
 bool HybridState::isValid(const SystemModel& model) const {

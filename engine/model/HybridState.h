@@ -73,7 +73,7 @@ public:
 private:
     static void copyValues(const OwnedValueMap& from, OwnedValueMap& to);
     static void saveValues(OwnedValueMap& values, const Bindings& bindings);
-    static void restoreValues(const OwnedValueMap& values, const Bindings& bindings, bool skipInputs);
+    static void restoreValues(const OwnedValueMap& values, const Bindings& bindings);
     void cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const;
     unsigned long componentCount() const;
 

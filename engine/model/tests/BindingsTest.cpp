@@ -40,6 +40,8 @@ TEST_F(BindingsTest, WorkingValueFollowsTheOperatorAndItsOperands) {
         {"a * i", op(Code::MULTIPLY, v(a), v(i)), VexoValue::INTERVAL},
         {"a - 1", op(Code::MINUS, v(a), c(1)), VexoValue::REAL},
         {"e + f", op(Code::PLUS, v(e), v(f)), VexoValue::ENUMERATION},
+        {"(e + f) - e", op(Code::MINUS, op(Code::PLUS, v(e), v(f)), v(e)), VexoValue::ENUMERATION},
+        {"e * a", op(Code::MULTIPLY, v(e), v(a)), VexoValue::ENUMERATION},
         {"(a + b) / i", op(Code::DIVIDE, op(Code::PLUS, v(a), v(b)), v(i)), VexoValue::INTERVAL},
         {"-p", op(Code::UNARY_MINUS, v(p)), NONE},
         {"-i", op(Code::UNARY_MINUS, v(i)), VexoValue::INTERVAL},

@@ -88,6 +88,11 @@ TEST_F(HybridStateTest, CopiesAreDeepAndIndependent) {
 }
 
 TEST_F(HybridStateTest, RestoreNeverOverwritesAnInputAndSaveTakesACopy) {
+    const Variable& commanded = real("u");
+    commanded.makeInput();
+    model->addInputVariable(commanded);
+    model->addAutonomousVariable(commanded);
+    setReal(commanded, 1);
     HybridState state = makeState(false);
     setReal(*states[0], -1);
     state.restoreToSystemModel(bindings());
@@ -95,18 +100,22 @@ TEST_F(HybridStateTest, RestoreNeverOverwritesAnInputAndSaveTakesACopy) {
     EXPECT_DOUBLE_EQ(magnitude(bindings().get(*states[2])), 20);
 
     setReal(*states[2], 7);
+    setReal(*states[2]->getDerivative(), 0.25);
     setReal(*output, 3);
     state.saveFromSystemModel(bindings());
     setReal(*states[2], 8);
     EXPECT_DOUBLE_EQ(magnitude(state.getValue(*states[2])), 7);
+    EXPECT_DOUBLE_EQ(magnitude(state.getDerivativeValue(*states[2])), 0.25);
     EXPECT_DOUBLE_EQ(magnitude(state.getOutputValues().at(output).get()), 3);
     EXPECT_DOUBLE_EQ(magnitude(state.getValue(*states[0])), -1);
 
     setReal(*guardVariable, 4);
     state.saveFromSystemModel(bindings());
     setReal(*guardVariable, 5);
+    setReal(commanded, 2);
     state.restoreAutonomousValues(bindings());
     EXPECT_DOUBLE_EQ(magnitude(bindings().get(*guardVariable)), 4);
+    EXPECT_DOUBLE_EQ(magnitude(bindings().get(commanded)), 2) << "a guard's input stays commanded";
 }
 
 TEST_F(HybridStateTest, JustificationsRecordTheTransitionTakenOrStayedIn) {

@@ -122,6 +122,11 @@ TEST_F(SystemModelTest, EntitiesPrintWithTheirNames) {
     for (const auto* element : mode->getElements()) names().nameEnumerationDomainElement(elementNames[i++], *element);
     const VexoValue::IntervalDomain* range = factory->createIntervalDomain(VexoUtilities::Interval(0, 2.5));
     const Variable* unnamed = factory->createBooleanVariable(false);
+    const Command* go = factory->createCommand();
+    names().nameCommand("Go", *go);
+    const Constraint* rule = factory->createConstraint(op(Code::NOT, v(*unnamed)), false, nullptr, false);
+    std::ostringstream tree;
+    rule->getExpression()->print(tree);
 
     auto printed = [](const auto& entity) {
         std::ostringstream out;
@@ -134,7 +139,18 @@ TEST_F(SystemModelTest, EntitiesPrintWithTheirNames) {
     EXPECT_EQ(printed(static_cast<const VexoValue::Domain&>(*range)),
               "NOT FOUND Lower Bound: 0 Upper Bound: 2.5\n");
     EXPECT_EQ(printed(*unnamed), "NOT FOUND");
-    EXPECT_EQ(printed(*model).rfind("Commands...\nComponents...\nPump Parent", 0), 0u);
+    EXPECT_EQ(printed(*go), "Go\n");
+    EXPECT_EQ(printed(*rule), tree.str() + "\n");
+    EXPECT_EQ(printed(*model),
+              "Commands...\nGo\n"
+              "Components...\nPump Parent =NOT FOUND Locations = [Pump.on , Pump.off , ]\n"
+              "Persistent Constraints...\n" + tree.str() + "\n"
+              "Domains...\nMode {low high}\nNOT FOUND Lower Bound: 0 Upper Bound: 2.5\n"
+              "Transitions...\n"
+              "Pump.on\n -> Pump.on\n (probability= 0 guard = UNGUARDED)\n"
+              "Pump.off\n -> Pump.off\n (probability= 0 guard = UNGUARDED)\n"
+              "Pump.on\n -> Pump.off\n (probability= 0.5 guard = UNGUARDED)\n"
+              "Variables...\nNOT FOUND");
 }
 
 TEST_F(SystemModelTest, PoolsRecycleArrays) {
@@ -153,6 +169,17 @@ TEST_F(SystemModelTest, PoolsRecycleArrays) {
     model->drainPool();
     model->drainCJPool();
     EXPECT_TRUE(model->invariant());
+}
+
+// Named constants may be enumeration values that hand their element arrays back to a domain of
+// the model, so they have to be gone before the domains are.
+TEST_F(SystemModelTest, DestroyingAModelFreesNamedConstantsBeforeItsDomains) {
+    const VexoValue::EnumerationDomain* mode = factory->createEnumerationDomain(2u);
+    ASSERT_TRUE(names().nameConstant("k", new VexoValue::EnumerationValue(*mode, false)));
+    factory.reset();
+    model.reset();
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(names().getSystemModel(), nullptr) << "no pointer to the destroyed model survives";
 }
 
 TEST_F(SystemModelTest, ResetLeavesAPristineModelThatLoadsAgain) {

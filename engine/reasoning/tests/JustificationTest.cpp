@@ -41,6 +41,8 @@ TEST_F(JustificationTest, AddingKeepsRepeatsButMergingSkipsHeldPairs) {
     j += j;
     EXPECT_EQ(j.getAssumptions().size(), 4u);
     EXPECT_TRUE(j.invariant());
+    j.addTransition(-1.0, u);
+    EXPECT_FALSE(j.invariant()) << "assumptions are never before the start";
 }
 
 TEST_F(JustificationTest, TransitionsAtATimeAreFoundWithinTolerance) {
