@@ -15,6 +15,15 @@ Interval hull(const double (&values)[4]) {
     return Interval(*std::min_element(values, values + 4), *std::max_element(values, values + 4));
 }
 
+// A NaN bound (logarithm of a non-positive number, fractional power of a negative one)
+// means nothing is known; letting it into propagation would poison every later narrowing.
+Interval clampUndefined(const Interval& a) {
+    if (std::isnan(a.lower) || std::isnan(a.upper)) {
+        return Interval::MaximalInterval;
+    }
+    return Interval(std::max(a.lower, -MAX), std::min(a.upper, MAX));
+}
+
 using BoundOperation = bool (*)(double, double, double&);
 
 Interval combineBounds(const Interval& a, const Interval& b, BoundOperation operation) {
@@ -23,16 +32,8 @@ Interval combineBounds(const Interval& a, const Interval& b, BoundOperation oper
         !operation(a.upper, b.lower, values[2]) || !operation(a.upper, b.upper, values[3])) {
         return Interval::MaximalInterval;
     }
-    return hull(values);
-}
-
-// A NaN bound (logarithm of a non-positive number, fractional power of a negative one)
-// means nothing is known; letting it into propagation would poison every later narrowing.
-Interval clampUndefined(const Interval& a) {
-    if (std::isnan(a.lower) || std::isnan(a.upper)) {
-        return Interval::MaximalInterval;
-    }
-    return Interval(std::max(a.lower, -MAX), std::min(a.upper, MAX));
+    // A finite product or sum may overflow; the largest double is this system's infinity.
+    return clampUndefined(hull(values));
 }
 
 Interval boundsOf(double (*f)(double), const Interval& a) {

@@ -153,7 +153,7 @@ void RealValue::setRealValue(bool unknown, double magnitude) const {
     }
     if (unknown != m_unknown) {
         m_unknown = unknown;
-        setInterval(unknown ? Interval::MaximalInterval : Interval::DefaultInterval);
+        setInterval(followingInterval());
         markChanged();
     }
     setMagnitude(magnitude);
@@ -186,8 +186,14 @@ void RealValue::setUnknown(bool unknown) const {
         return;
     }
     m_unknown = unknown;
-    setInterval(unknown ? Interval::MaximalInterval : Interval::DefaultInterval);
+    setInterval(followingInterval());
     markChanged();
+}
+
+// A value that becomes known keeps the magnitude it stored while unknown, so its interval must be
+// that point: the setter that follows skips a magnitude equal to the stored one.
+Interval RealValue::followingInterval() const {
+    return m_unknown ? Interval::MaximalInterval : Interval(m_magnitude, m_magnitude);
 }
 
 bool RealValue::operator==(const RealValue& other) const {

@@ -43,6 +43,7 @@ private:
     static constexpr double INITIAL_DIFFERENCE_THRESHOLD = 1e-5;
 
     void storeMagnitude(double magnitude) const;
+    VexoUtilities::Interval followingInterval() const;
 
     mutable bool m_unknown;
     mutable double m_magnitude;

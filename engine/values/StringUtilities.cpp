@@ -149,7 +149,7 @@ std::pair<bool, double> parseRealString(const std::string& s) {
     const char* begin = s.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
-    if (end == begin || *end != '\0') {
+    if (end == begin || end != begin + s.size()) {
         return {false, 0.0};
     }
     return {true, value};

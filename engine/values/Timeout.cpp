@@ -7,7 +7,8 @@
 
 namespace VexoUtilities {
 
-volatile bool Timeout::m_timedOut = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the alarm handler needs a lock-free flag");
+std::atomic<bool> Timeout::m_timedOut(false);
 
 namespace {
 

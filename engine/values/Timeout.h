@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace VexoUtilities {
 
 // Process-wide time-out flag, raised by a one-shot real-time alarm.
@@ -14,7 +16,8 @@ public:
     // The flag is a plain Boolean: any state is valid.
     bool invariant() const { return true; }
 
-    static volatile bool m_timedOut;
+    // Written from the alarm handler: only a lock-free atomic is safe to touch there.
+    static std::atomic<bool> m_timedOut;
 };
 
 } // namespace VexoUtilities

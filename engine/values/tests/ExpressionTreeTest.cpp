@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -234,6 +235,31 @@ TEST_F(TreeFixture, ArithmeticPropagationKeepsEverySolution) {
     }
 }
 
+TEST_F(TreeFixture, UnaryPowerAndSinePropagateBackToTheirOperands) {
+    const ExpressionNode& negation = tree(op(EQUAL, var(k), op(UNARY_MINUS, var(i))));
+    setInterval(k, {1, 2});
+    EXPECT_TRUE(propagateToFixpoint(negation).first);
+    EXPECT_EQ(Interval(-2, -1), interval(i));
+
+    const ExpressionNode& square = tree(op(EQUAL, var(k), op(EXPONENTIATE, var(i), new ConstantOperandNode(2.0))));
+    setInterval(k, {4, 9});
+    setInterval(i, {0, 10});
+    EXPECT_TRUE(propagateToFixpoint(square).first);
+    EXPECT_TRUE(interval(i).equals(Interval(2, 3), 1e-12));
+
+    // Only logarithms can recover an exponent.
+    const ExpressionNode& exponent = tree(op(EQUAL, var(k), op(EXPONENTIATE, new ConstantOperandNode(2.0), var(j))));
+    setInterval(k, {4, 8});
+    EXPECT_TRUE(propagateToFixpoint(exponent).first);
+    EXPECT_TRUE(interval(j).equals(Interval(2, 3), 1e-12));
+
+    const ExpressionNode& sine = tree(op(EQUAL, var(k), op(SIN, var(i))));
+    setInterval(k, {0, 0.5});
+    setInterval(i, {0, 1});
+    EXPECT_TRUE(propagateToFixpoint(sine).first);
+    EXPECT_TRUE(interval(i).equals(Interval(0, std::asin(0.5)), 1e-12));
+}
+
 TEST_F(TreeFixture, PointValuesMakeEvaluationAgreeWithArithmetic) {
     const ExpressionNode& check = tree(op(EQUAL, op(MINUS, var(x), var(y)), var(z)));
     for (int a = -3; a <= 3; ++a) {
@@ -336,6 +362,28 @@ TEST_F(TreeFixture, PrintNamesUseTheNameServiceAndValueKinds) {
     std::ostringstream out;
     comparison.print(out);
     EXPECT_EQ("((Battery.Relay.state)+(1))>(y)", out.str());
+    EXPECT_EQ("-(sin(state))", tree(op(UNARY_MINUS, op(SIN, var(x)))).toString(false));
+}
+
+TEST_F(TreeFixture, NamedConstantsPrintTheirNameAndAreNeverNarrowed) {
+    // The name service owns the model constant, as it does while a model is loaded.
+    const IntervalValue* limit = new IntervalValue(Interval(0, 5), nullptr, true);
+    ASSERT_TRUE(NameService::getInstance().nameConstant("Tank.limit", limit));
+    const ExpressionNode& bound = tree(op(EQUAL, var(i), new ConstantOperandNode(*limit)));
+    EXPECT_EQ("(NOT FOUND)=(Tank.limit)", bound.toString(true));
+    const ExpressionNode& literal = tree(op(EQUAL, var(i), new ConstantOperandNode(Interval(0, 5))));
+    EXPECT_EQ("(NOT FOUND)=([0,5])", literal.toString(true));
+
+    setInterval(i, {3, 9});
+    EXPECT_TRUE(propagateToFixpoint(bound).first);
+    EXPECT_EQ(Interval(3, 5), interval(i));
+    const OperatorNode& root = static_cast<const OperatorNode&>(bound);
+    const ConstantOperandNode& constant = static_cast<const ConstantOperandNode&>(*root.getRightChild());
+    EXPECT_EQ(Interval(0, 5), static_cast<const IntervalValue*>(constant.getValue())->getInterval());
+    EXPECT_FALSE(constant.getValue()->isSettable());
+    EXPECT_EQ(Interval(0, 5), limit->getInterval());
+    std::unique_ptr<ExpressionNode> copy(bound.clone());
+    EXPECT_EQ("(NOT FOUND)=(Tank.limit)", copy->toString(true));
 }
 
 TEST_F(TreeFixture, ClonesAreDeepAndSearchFindsVariables) {
@@ -415,6 +463,11 @@ TEST(OperatorTable, PredicatesAndInverses) {
     }
     EXPECT_TRUE(enumeration(PLUS));
     EXPECT_FALSE(enumeration(MINUS));
+    std::string names;
+    for (int code = IFTHEN; code <= END_OF_OPERATORS; ++code) {
+        names += opcodeToString(static_cast<OperatorCode>(code)) + " ";
+    }
+    EXPECT_EQ("=> | & = != >= > <= < + - * / ^ + - sin asin cos acos tan atan !  ", names);
 }
 
 } // namespace

@@ -20,9 +20,18 @@ struct ArithmeticCase {
     Interval expected;
 };
 
+// The largest double is one step from IEEE infinity, so an unbounded side must match exactly.
+void expectBound(double expected, double actual, const char* name) {
+    if (expected == MAX || expected == -MAX) {
+        EXPECT_EQ(expected, actual) << name;
+    } else {
+        EXPECT_DOUBLE_EQ(expected, actual) << name;
+    }
+}
+
 void expectSame(const Interval& expected, const Interval& actual, const char* name) {
-    EXPECT_DOUBLE_EQ(expected.lower, actual.lower) << name;
-    EXPECT_DOUBLE_EQ(expected.upper, actual.upper) << name;
+    expectBound(expected.lower, actual.lower, name);
+    expectBound(expected.upper, actual.upper, name);
 }
 
 TEST(IntervalArithmetic, CombinesBoundsAndTreatsLargestDoubleAsInfinity) {
@@ -46,6 +55,8 @@ TEST(IntervalArithmetic, CombinesBoundsAndTreatsLargestDoubleAsInfinity) {
         {"infinite quotient", divide, {-MAX, MAX - 1}, {2, MAX}, {-MAX, MAX}},
         {"power", power, {2, 3}, {2, 2}, {4, 9}},
         {"overflow stays unbounded", times, {1, 1e300}, {1, 1e300}, {1, MAX}},
+        {"overflow below stays unbounded", minus, {-1e308, 0}, {1e308, 1e308}, {-MAX, -1e308}},
+        {"power overflow stays unbounded", power, {2, 10}, {400, 400}, {std::pow(2.0, 400), MAX}},
     };
     for (const ArithmeticCase& c : cases) {
         expectSame(c.expected, c.operation(c.a, c.b), c.name);

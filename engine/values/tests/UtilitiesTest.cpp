@@ -86,6 +86,7 @@ TEST(NumberText, ParsesRealsAndIntervalsStrictly) {
     EXPECT_FALSE(parseRealString("").first);
     EXPECT_EQ(std::make_pair(true, 7.0), parseRealString(" 7"));
     EXPECT_FALSE(parseRealString("7 ").first);
+    EXPECT_FALSE(parseRealString(std::string("7\0x", 3)).first);
     struct Case {
         const char* text;
         bool ok;

@@ -285,6 +285,22 @@ TEST(RealSetters, MagnitudeWithinToleranceIsNoChangeExceptOverAnExactZero) {
     EXPECT_TRUE(widened.invariant());
 }
 
+// Going unknown keeps the magnitude; coming back to it must not leave the interval at [0, 0].
+TEST(RealSetters, BecomingKnownAgainAtTheKeptMagnitudeRestoresItsPoint) {
+    const RealValue viaSetRealValue(5, nullptr, true);
+    viaSetRealValue.setUnknown(true);
+    viaSetRealValue.setRealValue(false, 5);
+    const RealValue viaSetUnknown(5, nullptr, true);
+    viaSetUnknown.setUnknown(true);
+    viaSetUnknown.setUnknown(false);
+    for (const RealValue* value : {&viaSetRealValue, &viaSetUnknown}) {
+        EXPECT_TRUE(value->isKnown());
+        EXPECT_EQ(5, value->getMagnitude());
+        EXPECT_EQ(Interval(5, 5), value->getInterval());
+        EXPECT_FALSE(value->intersectValue(Interval(-1, 1)));
+    }
+}
+
 TEST(Advancing, IntegratesByTheDerivative) {
     const RealValue two(2, nullptr, true);
     two.advanceValue(RealValue(3, nullptr, true), 0.5);
