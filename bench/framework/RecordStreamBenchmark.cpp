@@ -104,6 +104,17 @@ void scanForSemicolons(benchmark::State& state) {
     report(state, records().size());
 }
 
+// Takes every queued record out and frees it, as a receiver would; returns
+// how many there were.
+std::size_t freeQueued(Zel::MessageDriver& driver) {
+    std::size_t count = 0;
+    while (driver.hasMessages()) {
+        std::unique_ptr<Zel::ZelData> record(driver.getNextMessage());
+        ++count;
+    }
+    return count;
+}
+
 // Parses the whole stream and takes every record out of the queue and frees
 // it, as a receiver does.
 void readRecords(benchmark::State& state) {
@@ -112,11 +123,7 @@ void readRecords(benchmark::State& state) {
     for (auto _ : state) {
         Zel::MessageDriver driver;
         driver.parseString(bytes, "bench");
-        count = 0;
-        while (driver.hasMessages()) {
-            std::unique_ptr<Zel::ZelData> record(driver.getNextMessage());
-            ++count;
-        }
+        count = freeQueued(driver);
     }
     if (count != records().size()) {
         state.SkipWithError("the reader lost records");
@@ -140,10 +147,7 @@ void readRecordsInChunks(benchmark::State& state) {
         count = 0;
         for (const std::string& chunk : chunks) {
             driver.parseString(chunk, "bench");
-            while (driver.hasMessages()) {
-                std::unique_ptr<Zel::ZelData> record(driver.getNextMessage());
-                ++count;
-            }
+            count += freeQueued(driver);
         }
     }
     if (count != records().size()) {
