@@ -7,8 +7,8 @@
 
 namespace VexoEquationSolver_Impl {
 
-CalculateCoefficient::CalculateCoefficient(const VexoExpressionTreeNodes::OperatorNode& equation,
-                                           VexoMatrix::Matrix& m, unsigned row, double divisor)
+CalculateCoefficient::CalculateCoefficient(const VexoExpressionTreeNodes::OperatorNode& equation, VexoMatrix::Matrix& m,
+                                           unsigned row, double divisor)
     : m_equation(equation), m_matrix(m), m_row(row), m_divisor(divisor) {}
 
 void CalculateCoefficient::operator()(const VexoSystemModel::Variable* u) {

@@ -221,8 +221,7 @@ void solveUnknown(ExpressionNode& e, const VexoSystemModel::Variable& w, Binding
 }
 
 // Replaces w in every other equation by what e says it is, or by 0 when w cancelled out of e.
-void substitute(WorkQueue& queue, const ExpressionNode& e, const VexoSystemModel::Variable& w,
-                Bindings& bindings) {
+void substitute(WorkQueue& queue, const ExpressionNode& e, const VexoSystemModel::Variable& w, Bindings& bindings) {
     const VexoExpressionTreeNodes::ConstantOperandNode zero(0.0);
     const ExpressionNode& replacement =
         occurs(&e, w) ? *static_cast<const OperatorNode&>(e).getRightChild() : static_cast<const ExpressionNode&>(zero);

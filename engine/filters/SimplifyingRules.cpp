@@ -10,9 +10,7 @@ using VexoSystemModel::Bindings;
 
 SimplifyingRewriteRule::RuleTable SimplifyingRewriteRule::m_simplifyingRules;
 
-SimplifyingRewriteRule::SimplifyingRewriteRule(std::size_t position) {
-    m_simplifyingRules.at(position - 1) = this;
-}
+SimplifyingRewriteRule::SimplifyingRewriteRule(std::size_t position) { m_simplifyingRules.at(position - 1) = this; }
 
 bool SimplifyingRewriteRule::applies(const ExpressionNode& node, const Bindings&) const {
     return node.isOperator() && condition(static_cast<const OperatorNode&>(node));
@@ -200,18 +198,14 @@ class MultiplyByAdditiveIdentityLeft : public SimplifyingRewriteRule {
 public:
     MultiplyByAdditiveIdentityLeft() : SimplifyingRewriteRule(11) {}
     bool condition(const OperatorNode& n) const override { return isZeroTimes(n.getLeftChild()); }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).multiplyByAdditiveIdentityLeft();
-    }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).multiplyByAdditiveIdentityLeft(); }
 };
 
 class MultiplyByAdditiveIdentityRight : public SimplifyingRewriteRule {
 public:
     MultiplyByAdditiveIdentityRight() : SimplifyingRewriteRule(12) {}
     bool condition(const OperatorNode& n) const override { return isZeroTimes(n.getRightChild()); }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).multiplyByAdditiveIdentityRight();
-    }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).multiplyByAdditiveIdentityRight(); }
 };
 
 class CombineConstantsLeft : public SimplifyingRewriteRule {
@@ -259,12 +253,8 @@ public:
 class CombineVariableCoefficientsLeft : public SimplifyingRewriteRule {
 public:
     CombineVariableCoefficientsLeft() : SimplifyingRewriteRule(19) {}
-    bool condition(const OperatorNode& n) const override {
-        return hasCombinableVariableCoefficients(n.getLeftChild());
-    }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).combineVariableCoefficientsLeft();
-    }
+    bool condition(const OperatorNode& n) const override { return hasCombinableVariableCoefficients(n.getLeftChild()); }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).combineVariableCoefficientsLeft(); }
 };
 
 class CombineVariableCoefficientsRight : public SimplifyingRewriteRule {
@@ -273,9 +263,7 @@ public:
     bool condition(const OperatorNode& n) const override {
         return hasCombinableVariableCoefficients(n.getRightChild());
     }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).combineVariableCoefficientsRight();
-    }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).combineVariableCoefficientsRight(); }
 };
 
 class MultiplyDivideVariableLeft : public SimplifyingRewriteRule {

@@ -222,9 +222,7 @@ public:
     bool condition(const OperatorNode& n, const Variable&) const override {
         return isSameVariableOperation(n.getLeftChild());
     }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).binaryOperationOnSameVariableLeft();
-    }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).binaryOperationOnSameVariableLeft(); }
 };
 
 // L = v ± (v * C) when constantFirst is false, v ± (C * v) when it is true.
@@ -266,9 +264,7 @@ public:
     bool condition(const OperatorNode& n, const Variable&) const override {
         return isSameVariableOperation(n.getRightChild());
     }
-    void action(OperatorNode& n, Bindings& b) const override {
-        TreeSurgeon(n, b).binaryOperationOnSameVariableRight();
-    }
+    void action(OperatorNode& n, Bindings& b) const override { TreeSurgeon(n, b).binaryOperationOnSameVariableRight(); }
 };
 
 // The one instance of each rule; each files itself at its position in the table.

@@ -55,7 +55,6 @@ bool isFree(const ExpressionNode* node, const Variable& v);
 // New constants from folding: a unary "+" or "-", the reciprocal, or a binary basic operation.
 std::unique_ptr<ExpressionNode> computeNewConstant(OperatorCode code, const ExpressionNode& a);
 std::unique_ptr<ExpressionNode> reciprocalConstant(const ExpressionNode& a);
-std::unique_ptr<ExpressionNode> computeNewConstant(OperatorCode code, const ExpressionNode& a,
-                                                   const ExpressionNode& b);
+std::unique_ptr<ExpressionNode> computeNewConstant(OperatorCode code, const ExpressionNode& a, const ExpressionNode& b);
 
 } // namespace VexoEquationSolver_Impl

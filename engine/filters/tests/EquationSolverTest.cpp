@@ -43,20 +43,20 @@ struct SolvingCase {
 // Each answer worked out by hand from the equation, with u = 1.
 TEST_F(EquationSolverTest, IsolatesTheSoughtVariable) {
     const SolvingCase cases[] = {
-        {"(x + 1) / x = 3", "x", 0, 0.5},       // 1 + x - 3x = 0
-        {"y / x = 3", "x", 6, 2},               // x = y / 3
-        {"2 * y + u = 4", "y", 0, 1.5},         // y = (4 - u) / 2
-        {"3 * x + 4 * x = 14", "x", 0, 2},      // 7x = 14
-        {"x + x = y", "x", 6, 3},               // 2x = y
-        {"y = 5 - x", "x", 2, 3},               // unknown on the right
-        {"x - 2 * x = y", "x", 4, -4},          // -x = y
-        {"-x = y", "x", 3, -3},                 // unary minus
-        {"4 = 2 * (x + u)", "x", 0, 1},         // distributed, then isolated
-        {"x * y = y + 2", "x", 2, 2},           // x = (y + 2) / y
-        {"(x - 1) / 2 = y", "x", 1, 3},         // x = 2y + 1
-        {"1 / x = y", "x", 4, 0.25},            // unknown in a divisor
-        {"y - x = u", "x", 5, 4},               // x = y - u
-        {"x / 4 + x / 4 = y", "x", 3, 6},       // coefficients combined
+        {"(x + 1) / x = 3", "x", 0, 0.5},  // 1 + x - 3x = 0
+        {"y / x = 3", "x", 6, 2},          // x = y / 3
+        {"2 * y + u = 4", "y", 0, 1.5},    // y = (4 - u) / 2
+        {"3 * x + 4 * x = 14", "x", 0, 2}, // 7x = 14
+        {"x + x = y", "x", 6, 3},          // 2x = y
+        {"y = 5 - x", "x", 2, 3},          // unknown on the right
+        {"x - 2 * x = y", "x", 4, -4},     // -x = y
+        {"-x = y", "x", 3, -3},            // unary minus
+        {"4 = 2 * (x + u)", "x", 0, 1},    // distributed, then isolated
+        {"x * y = y + 2", "x", 2, 2},      // x = (y + 2) / y
+        {"(x - 1) / 2 = y", "x", 1, 3},    // x = 2y + 1
+        {"1 / x = y", "x", 4, 0.25},       // unknown in a divisor
+        {"y - x = u", "x", 5, 4},          // x = y - u
+        {"x / 4 + x / 4 = y", "x", 3, 6},  // coefficients combined
     };
     set("u", 1);
     for (const SolvingCase& c : cases) {
@@ -217,8 +217,7 @@ TEST_F(SecondaryConstraintTest, AnUnknownThatCannotBeIsolatedIsReportedAndEarlie
     constrain("sD = 3");
     constrain("x ^ 2 = u");
     constrain("y = x + u + s");
-    const std::string expected =
-        "Unable to solve Constraint: " + printed(*parse("x ^ 2 = u")) + " for Variable: x";
+    const std::string expected = "Unable to solve Constraint: " + printed(*parse("x ^ 2 = u")) + " for Variable: x";
     solver = std::make_unique<EquationSolver>(active, partition);
     try {
         solver->createSecondaryConstraints(model->getBindings());
@@ -258,9 +257,11 @@ TEST_F(SecondaryConstraintTest, TheListingShowsEveryListAndNullForMissingConstra
     std::ostringstream listing;
     listing << *solver;
     std::ostringstream expected;
-    expected << "Input Variable list...\n" << variable("u") << "\nState Variable list...\n" << variable("s")
-             << "\nOutput Variable list...\n" << variable("y") << "\nAutonomous Variable list...\n" << variable("z")
-             << "\nDerivative Constraints list... \nNULL\nOutput Constraints list... \n"
+    expected << "Input Variable list...\n"
+             << variable("u") << "\nState Variable list...\n"
+             << variable("s") << "\nOutput Variable list...\n"
+             << variable("y") << "\nAutonomous Variable list...\n"
+             << variable("z") << "\nDerivative Constraints list... \nNULL\nOutput Constraints list... \n"
              << printed(*solver->getConstraint(variable("y"))->getExpression())
              << "\n\nAutonomous Constraints list... \nNULL\n";
     EXPECT_EQ(listing.str(), expected.str());

@@ -42,9 +42,7 @@ protected:
         VexoParameters::Parameters::destroy();
     }
 
-    const Variable& variable(const std::string& name) {
-        return *loader->getSymbolTable().findVariable(name, "");
-    }
+    const Variable& variable(const std::string& name) { return *loader->getSymbolTable().findVariable(name, ""); }
     // Declares real variables; a state also gets its derivative "<name>D".
     void declare(std::initializer_list<const char*> names, bool isState = false) {
         for (const char* name : names) {
