@@ -31,10 +31,13 @@ namespace {
 
 const int kBufferSize = 4096;
 const int kPollMillis = 50;
-// How long a string left open may hold back a ';' before the text is read
-// as the reader would read it if nothing more came. Writers send a record
-// in one go, so a closing quote still to come arrives long before.
-const std::chrono::milliseconds kSettleAfter(500);
+// A string left open holds back the ';' after it until the peer has been
+// quiet this long, or at most the longer time while text keeps coming; the
+// text is then read as the reader would read it if nothing more came.
+// Writers send a record in one go, so a closing quote still to come arrives
+// well within either.
+const std::chrono::milliseconds kSettleWhenQuiet(500);
+const std::chrono::milliseconds kSettleAtMost(5000);
 
 bool sendAll(int socket, const std::string& text) {
     std::size_t sent = 0;
@@ -308,12 +311,15 @@ void ZelConnectorImp::receiveLoop(const ThreadArg& arg, char* buffer) {
     MessageDriver driver;
     ZelConnectorFramer framer;
     auto unsettledSince = std::chrono::steady_clock::now();
+    auto lastData = unsettledSince;
     while (!m_stop.isSet()) {
         const bool wasUnsettled = framer.unsettled();
         const bool hungUp = !socketReadReady(arg.socket);
         const ssize_t n = ::recv(arg.socket, buffer, kBufferSize, 0);
+        const auto now = std::chrono::steady_clock::now();
         if (n > 0) {
             take(driver, framer.append(buffer, static_cast<std::size_t>(n)), arg);
+            lastData = now;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n == 0 || hungUp || (errno != EAGAIN && errno != EWOULDBLOCK)) {
@@ -322,10 +328,10 @@ void ZelConnectorImp::receiveLoop(const ThreadArg& arg, char* buffer) {
             m_stop.wait();
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
         if (!wasUnsettled) {
             unsettledSince = now;
-        } else if (framer.unsettled() && now - unsettledSince >= kSettleAfter) {
+        } else if (framer.unsettled() &&
+                   (now - lastData >= kSettleWhenQuiet || now - unsettledSince >= kSettleAtMost)) {
             take(driver, framer.settle(), arg);
         }
     }
