@@ -25,6 +25,7 @@ public:
 private:
     int located(int kind, MessageParser::location_type* yylloc) const;
     int character(MessageParser::location_type* yylloc) const;
+    void takeString();
     // A quoted string may span lines; its end is counted from its last newline.
     void followNewlines();
 

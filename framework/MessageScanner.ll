@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "QuotedText.h"
+
 using token = Zel::MessageParser::token;
 
 #undef YY_DECL
@@ -84,6 +86,7 @@ EXPONENT  [eE][+-]?{DIGITS}
 }
 
 '([^']|\\')*' {
+    takeString();
     followNewlines();
     yylval->emplace<std::string>(yytext + 1, yyleng - 2);
     return located(token::STRING, yylloc);
@@ -115,6 +118,18 @@ int MessageScanner::located(int kind, MessageParser::location_type* yylloc) cons
 int MessageScanner::character(MessageParser::location_type* yylloc) const {
     unsigned char c = static_cast<unsigned char>(yytext[0]);
     return located(c == 0 ? static_cast<int>(token::YYUNDEF) : c, yylloc);
+}
+
+// The longest match may run past a closing backslash-quote into the next
+// string; what lies beyond the string's real end goes back to the input.
+void MessageScanner::takeString() {
+    const std::size_t length = QuotedText::stringLength(std::string_view(yytext, yyleng));
+    if (length == static_cast<std::size_t>(yyleng)) {
+        return;
+    }
+    yyless(static_cast<int>(length));
+    m_location.end = m_location.begin;
+    m_location.columns(yyleng);
 }
 
 void MessageScanner::followNewlines() {

@@ -1,31 +1,37 @@
 #include "RealValue.h"
 
-#include <cmath>
 #include <sstream>
 
 namespace Zel {
 
 namespace {
 
-// A whole number written without exponent gets ".0" so that it reads back
-// as a real and not as an integer. NaN has no zero fraction; infinity does.
-bool needsPointZero(double value) {
-    double whole;
-    if (std::modf(value, &whole) != 0.0) {
-        return false;
+// Text that holds no point, no exponent and no letters (inf, nan) would read
+// back as an integer, so it gets ".0". The text is the one the caller's
+// stream settings produce, which may round away a fraction.
+bool needsPointZero(const std::ostream& out, double value) {
+    std::ostringstream printed;
+    printed.flags(out.flags());
+    printed.precision(out.precision());
+    printed.imbue(out.getloc());
+    printed << value;
+    const std::string text = printed.str();
+    for (char c : text) {
+        if (c == '.' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            return false;
+        }
     }
-    std::ostringstream plain;
-    plain << value;
-    return plain.str().find_first_of("eE") == std::string::npos;
+    return true;
 }
 
-}  // namespace
+} // namespace
 
 RealValue::RealValue(double value) : m_value(value) {}
 
 std::ostream& RealValue::put(std::ostream& out) const {
+    const bool pointZero = needsPointZero(out, m_value);
     out << m_value;
-    if (needsPointZero(m_value)) {
+    if (pointZero) {
         out << ".0";
     }
     return out;
@@ -33,4 +39,4 @@ std::ostream& RealValue::put(std::ostream& out) const {
 
 RealValue* RealValue::clone() const { return new RealValue(*this); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -89,9 +89,11 @@ void SystemCatalog::addComponent(const TiXmlElement* root, const TiXmlElement* c
 
 void SystemCatalog::addFaultModes(const TiXmlElement* root, const TiXmlElement* componentType,
                                   std::set<std::string>& faultModes) {
+    // The type's first modesRef is looked up before the mode catalog, so a
+    // catalog lacking both reports the modesRef.
+    const TiXmlElement* firstRef = firstChild(componentType, "modesRef");
     const TiXmlElement* groups = firstChild(firstChild(root, "modeCatalog"), "modeGroup");
-    for (const TiXmlElement* ref = firstChild(componentType, "modesRef"); ref != nullptr;
-         ref = ref->NextSiblingElement("modesRef")) {
+    for (const TiXmlElement* ref = firstRef; ref != nullptr; ref = ref->NextSiblingElement("modesRef")) {
         const TiXmlElement* group = findSiblingByValue(groups, "name", textOf(ref));
         if (group == nullptr) {
             throw ZelException("Access error in xml catalog.");

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -29,6 +31,13 @@ namespace {
 
 const int kBufferSize = 4096;
 const int kPollMillis = 50;
+// A string left open holds back the ';' after it until the peer has been
+// quiet this long, or at most the longer time while text keeps coming; the
+// text is then read as the reader would read it if nothing more came.
+// Writers send a record in one go, so a closing quote still to come arrives
+// well within either.
+const std::chrono::milliseconds kSettleWhenQuiet(500);
+const std::chrono::milliseconds kSettleAtMost(5000);
 
 bool sendAll(int socket, const std::string& text) {
     std::size_t sent = 0;
@@ -296,29 +305,42 @@ void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     closeSocket(socket);
 }
 
-// After the peer hangs up there is nothing more to read: the thread sleeps
-// until the connector stops instead of polling a dead socket.
+// A peer that hangs up or resets may leave records behind: everything still
+// readable is read before the thread goes to sleep until the connector stops.
 void ZelConnectorImp::receiveLoop(const ThreadArg& arg, char* buffer) {
     MessageDriver driver;
     ZelConnectorFramer framer;
+    auto unsettledSince = std::chrono::steady_clock::now();
+    auto lastData = unsettledSince;
     while (!m_stop.isSet()) {
-        if (!socketReadReady(arg.socket)) {
-            m_stop.wait();
-            return;
-        }
+        const bool wasUnsettled = framer.unsettled();
+        const bool hungUp = !socketReadReady(arg.socket);
         const ssize_t n = ::recv(arg.socket, buffer, kBufferSize, 0);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (n > 0) {
+            take(driver, framer.append(buffer, static_cast<std::size_t>(n)), arg);
+            lastData = now;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n == 0 || hungUp || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            take(driver, framer.settle(), arg);
+            deliverQueued(driver, arg);
             m_stop.wait();
             return;
         }
-        if (n < 0) {
-            continue;
+        if (!wasUnsettled) {
+            unsettledSince = now;
+        } else if (framer.unsettled() &&
+                   (now - lastData >= kSettleWhenQuiet || now - unsettledSince >= kSettleAtMost)) {
+            take(driver, framer.settle(), arg);
         }
-        const std::string chunk = framer.append(buffer, static_cast<std::size_t>(n));
-        if (!chunk.empty()) {
-            parseChunk(driver, chunk, arg);
-            deliverQueued(driver, arg);
-        }
+    }
+}
+
+void ZelConnectorImp::take(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg) {
+    if (!chunk.empty()) {
+        parseChunk(driver, chunk, arg);
+        deliverQueued(driver, arg);
     }
 }
 
@@ -334,11 +356,7 @@ void ZelConnectorImp::parseChunk(MessageDriver& driver, const std::string& chunk
         const std::string text = std::string(e.what()) + ". Attempting to parse: " + chunk;
         log(text);
         ErrorData error(ZelData::currentTime(), text);
-        try {
-            arg.callback->onDataReceived(&error);
-        } catch (const ZelException& inner) {
-            log(std::string(inner.what()) + "\n");
-        }
+        deliver(arg.callback, &error);
     }
 }
 
@@ -348,13 +366,27 @@ void ZelConnectorImp::deliverQueued(MessageDriver& driver, const ThreadArg& arg)
         if (!arg.name.empty()) {
             record->source = arg.name;
         }
-        try {
-            arg.callback->onDataReceived(record.get());
-        } catch (const ZelException& e) {
-            log(std::string(e.what()) + "\n");
+        if (!deliver(arg.callback, record.get())) {
             return;
         }
     }
+}
+
+// Whatever the callback throws is written like a ZelException's message and
+// the connection goes on; an exception that carries no text is written as
+// "unknown exception".
+bool ZelConnectorImp::deliver(ZelCallback* callback, const ZelData* record) {
+    try {
+        callback->onDataReceived(record);
+        return true;
+    } catch (const ZelException& e) {
+        log(std::string(e.what()) + "\n");
+    } catch (const std::exception& e) {
+        log(std::string(e.what()) + "\n");
+    } catch (...) {
+        log("unknown exception\n");
+    }
+    return false;
 }
 
 }  // namespace Zel

@@ -68,8 +68,10 @@ private:
     int waitForPeer(int listener);
     void receive(std::unique_ptr<ThreadArg> arg);
     void receiveLoop(const ThreadArg& arg, char* buffer);
+    void take(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg);
     void parseChunk(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg);
     void deliverQueued(MessageDriver& driver, const ThreadArg& arg);
+    bool deliver(ZelCallback* callback, const ZelData* record);
     std::mutex& sendLock(int socket);
     void log(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ErrorData.h"
+#include "QuotedText.h"
 #include "ScenarioData.h"
 #include "ScenarioStatusData.h"
 #include "SensorData.h"
@@ -19,8 +20,9 @@ void RecordCallback::processData(const ZelData* record) {
     if (status != nullptr && status->getStatus() == ScenarioStatusData::DA_ENDED) {
         m_state.run = false;
     } else if (scenario != nullptr) {
-        scenario->daName = m_state.daName;
-        scenario->daVersion = m_state.daVersion;
+        // The command line may hold quotes; the recording must read back.
+        scenario->daName = QuotedText::escapeQuotes(m_state.daName);
+        scenario->daVersion = QuotedText::escapeQuotes(m_state.daVersion);
         scenario->frameworkVersion = "ZEL10";
     } else if (dynamic_cast<ErrorData*>(copy.get()) != nullptr) {
         m_state.run = false;

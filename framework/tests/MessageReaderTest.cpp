@@ -146,7 +146,7 @@ TEST(MessageReader, SyntaxErrorsNameTokenAndLocation) {
          "string stream:1.18: syntax error, unexpected $undefined, expecting integer or double or string or Boolean"},
         {"sensors @1 { _x = 1 };", "string stream:1.14: syntax error, unexpected $undefined, expecting ',' or '}'"},
         {"error @1 'a\nb\ncd' x;", "string stream:3.5: syntax error, unexpected name, expecting ';'"},
-        {"error @1 'a\\'; error @2 'b';", "string stream:1.26: syntax error, unexpected name, expecting ';'"},
+        {"error @1 'a\\' x 'b';", "string stream:1.18: syntax error, unexpected name, expecting ';'"},
         {"command @1 { X = 1 } ;\ncommand @2 { X = 1 }\n[",
          "string stream:3.1: syntax error, unexpected '[', expecting ';'"},
         {"command @1 <DA { X = 1 };", "string stream:1.16: syntax error, unexpected '{', expecting '>'"},

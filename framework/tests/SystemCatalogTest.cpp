@@ -52,6 +52,11 @@ std::string catalog(const std::string& components, const std::string& types = TY
            "</componentTypeCatalog><modeCatalog>" + groups + "</modeCatalog></systemCatalog>";
 }
 
+std::string withoutModeCatalog(std::string text) {
+    const std::string empty = "<modeCatalog></modeCatalog>";
+    return text.erase(text.find(empty), empty.size());
+}
+
 const std::string VALID = catalog(component("EY141", "1", "Relay"));
 
 }  // namespace
@@ -161,6 +166,10 @@ TEST(SystemCatalog, RefusesABrokenCatalogAndCachesNothing) {
             {"NoModesRef",
              catalog(component("A", "1", "Bare"),
                      TYPES + "<componentType><name>Bare</name></componentType>"),
+             access + " modesRef not found."},
+            {"NoModesRefNorModeCatalog",
+             withoutModeCatalog(catalog(component("A", "1", "Bare"),
+                                        TYPES + "<componentType><name>Bare</name></componentType>", "")),
              access + " modesRef not found."},
             {"NoModeGroups", catalog(component("A", "1", "Relay"), TYPES, ""),
              access + " modeGroup not found."},

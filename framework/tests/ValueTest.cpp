@@ -3,13 +3,18 @@
 #include "Literal.h"
 #include "RealValue.h"
 #include "StringValue.h"
+#include "MessageDriver.h"
+#include "SensorData.h"
+#include "ZelData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
+#include <vector>
 
 using namespace Zel;
 
@@ -40,7 +45,7 @@ TEST(Value, TextFormsMarkWholeRealsAndQuoteStringsVerbatim) {
         {std::unique_ptr<Value>(Value::v(1e-7)), "1e-07"},
         {std::unique_ptr<Value>(Value::v(1e20)), "1e+20"},
         {std::unique_ptr<Value>(Value::v(123456789.0)), "1.23457e+08"},
-        {std::unique_ptr<Value>(Value::v(std::numeric_limits<double>::infinity())), "inf.0"},
+        {std::unique_ptr<Value>(Value::v(std::numeric_limits<double>::infinity())), "inf"},
         {std::unique_ptr<Value>(Value::v(std::nan(""))), "nan"},
         {std::unique_ptr<Value>(Value::v("abc")), "'abc'"},
         {std::unique_ptr<Value>(Value::v(std::string())), "''"},
@@ -54,12 +59,58 @@ TEST(Value, TextFormsMarkWholeRealsAndQuoteStringsVerbatim) {
 }
 
 TEST(Value, RealKeepsTheCallersStreamSettings) {
-    std::ostringstream out;
-    out.precision(3);
-    out << std::fixed;
-    RealValue(2.0).put(out);
-    // "2.000" has no exponent but the suffix decision looks at the default form.
-    EXPECT_EQ(out.str(), "2.000.0");
+    struct Case {
+        double value;
+        int precision;
+        bool fixed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.0, 3, true, "2.000"},
+        {2.4, 0, true, "2.0"},
+        {722735.3, 6, false, "722735.0"},
+        {-999999.7, 6, false, "-1e+06"},
+        {2.5, 1, false, "2.0"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        out.precision(c.precision);
+        if (c.fixed) {
+            out << std::fixed;
+        }
+        RealValue(c.value).put(out);
+        EXPECT_EQ(out.str(), c.text) << c.value;
+    }
+}
+
+// Whatever the digits the stream keeps, the text must read back as a real.
+TEST(Value, EveryFiniteRealReadsBackAsAReal) {
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    std::vector<double> values = {722735.3, 0.4, 999999.5, -0.0, 1e-300};
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    }
+    std::ostringstream text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text << "sensors @" << i << " { x = ";
+        RealValue(values[i]).put(text) << " };\n";
+    }
+    MessageDriver driver;
+    ASSERT_TRUE(driver.parseString(text.str(), "reals"));
+    for (double value : values) {
+        std::unique_ptr<ZelData> record(driver.getNextMessage());
+        ASSERT_NE(record, nullptr);
+        const auto* sensors = dynamic_cast<const SensorData*>(record.get());
+        ASSERT_NE(sensors, nullptr);
+        const Value* read = sensors->getSensors().at("x");
+        const auto* real = dynamic_cast<const RealValue*>(read);
+        ASSERT_NE(real, nullptr) << value << " read back as " << read;
+        std::ostringstream printed;
+        printed << value;
+        EXPECT_EQ(real->get(), std::stod(printed.str())) << value;
+    }
 }
 
 TEST(Value, EqualityNeedsTheSameClassAndPayload) {

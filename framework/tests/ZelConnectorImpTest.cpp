@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,15 +48,38 @@ struct ListeningLink {
     RawSocket peer;
 };
 
-// Refuses the record stamped 2; collects the others.
+// Refuses the record stamped 2 by throwing what it is given; collects the others.
 class RefusingCollector : public RecordCollector {
 public:
+    explicit RefusingCollector(std::function<void()> refuse) : m_refuse(std::move(refuse)) {}
     void processData(const Zel::ZelData* record) override {
         if (record->timestamp == 2) {
-            throw Zel::ZelException("refused");
+            m_refuse();
         }
         RecordCollector::processData(record);
     }
+
+private:
+    std::function<void()> m_refuse;
+};
+
+// Holds the record stamped 1 until opened, so that later text piles up unread.
+class GatedCollector : public RecordCollector {
+public:
+    void processData(const Zel::ZelData* record) override {
+        if (record->timestamp == 1) {
+            m_entered.set_value();
+            m_gate.wait_for(10s);
+        }
+        RecordCollector::processData(record);
+    }
+    bool awaitEntered() { return m_entered.get_future().wait_for(10s) == std::future_status::ready; }
+    void open() { m_open.set_value(); }
+
+private:
+    std::promise<void> m_entered;
+    std::promise<void> m_open;
+    std::shared_future<void> m_gate = m_open.get_future().share();
 };
 
 // The local addresses (hexadecimal, as the kernel lists them) of the TCP
@@ -275,25 +300,95 @@ TEST(ZelConnectorImp, ListensOnLoopbackOnly) {
 }
 
 // The records queued behind the one the callback refused come with the next
-// chunk, ahead of it.
+// chunk, ahead of it, whatever the callback threw.
 TEST(ZelConnectorImp, RecordsAfterARefusedOneWaitForTheNextChunk) {
-    RefusingCollector collector;
+    struct Case {
+        std::function<void()> refuse;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {[] { throw Zel::ZelException("refused"); }, "refused\n"},
+        {[] { throw std::runtime_error("refused at runtime"); }, "refused at runtime\n"},
+        {[] { throw 42; }, "unknown exception\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        RefusingCollector collector(c.refuse);
+        LinkConnector connector(&collector);
+        const int port = RawSocket::freePort();
+        connector.listen(port);
+        RawSocket peer;
+        peer.connect(port);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(peer.write("scenarioStatus @1 DA_READY;\nscenarioStatus @2 DA_READY;\n"
+                               "scenarioStatus @3 DA_READY;\n"));
+        ASSERT_EQ(collector.waitFor(1).size(), 1u);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(collector.lines().size(), 1u);
+        ASSERT_TRUE(peer.write("scenarioStatus @4 SR_READY;\n"));
+        EXPECT_EQ(collector.waitFor(3),
+                  (std::vector<std::string>{"scenarioStatus @1 DA_READY;", "scenarioStatus @3 DA_READY;",
+                                            "scenarioStatus @4 SR_READY;"}));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.report);
+    }
+}
+
+// A string that ends in a backslash and a quote that never closes must not
+// hold back what follows: the first line arrives as written, the second as
+// an error record holding what was sent, and the link goes on.
+TEST(ZelConnectorImp, BackslashEndedStringAndStrayQuoteLetLaterRecordsThrough) {
+    struct Case {
+        std::string first;
+        std::vector<std::string> delivered;  // patterns
+    };
+    const std::vector<Case> cases = {
+        {"sensors @1 { p = 'C:\\' };\n",
+         {R"(sensors @1 <DA> \{ p = 'C:\\' \};)", "scenarioStatus @2 <DA> DA_TERMINATED;"}},
+        {"command @1 X = 'abc;\n",
+         {R"(error @\d+ 'string stream:1\.16: syntax error, unexpected \$undefined, expecting integer or )"
+          R"(double or string or Boolean\. Attempting to parse: command @1 X = \\'abc;\n)"
+          R"(scenarioStatus @2 DA_TERMINATED;';)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        ListeningLink link("DA");
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(link.peer.write(c.first));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(link.peer.write("scenarioStatus @2 DA_TERMINATED;\n"));
+        const std::vector<std::string> lines = link.collector.waitFor(c.delivered.size());
+        if (lines.size() == c.delivered.size()) {
+            ASSERT_TRUE(link.peer.write("scenarioStatus @3 SR_READY;\n"));
+        }
+        const std::vector<std::string> later = link.collector.waitFor(c.delivered.size() + 1);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(later.size(), c.delivered.size() + 1);
+        for (std::size_t i = 0; i < c.delivered.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(later[i], std::regex(c.delivered[i]))) << later[i];
+        }
+        EXPECT_EQ(later.back(), "scenarioStatus @3 <DA> SR_READY;");
+    }
+}
+
+// The peer resets the connection while the receiver is still busy with its
+// first record: what it sent before the reset is still delivered.
+TEST(ZelConnectorImp, RecordsSentBeforeAResetAreDelivered) {
+    GatedCollector collector;
     LinkConnector connector(&collector);
     const int port = RawSocket::freePort();
     connector.listen(port);
     RawSocket peer;
     peer.connect(port);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(peer.write("scenarioStatus @1 DA_READY;\nscenarioStatus @2 DA_READY;\n"
-                           "scenarioStatus @3 DA_READY;\n"));
-    ASSERT_EQ(collector.waitFor(1).size(), 1u);
+    ASSERT_TRUE(peer.write("scenarioStatus @1 DA_READY;\n"));
+    ASSERT_TRUE(collector.awaitEntered());
+    ASSERT_TRUE(peer.write("sensors @2 { a = 1 };\nscenarioStatus @3 DA_TERMINATED;\n"));
+    const linger reset{1, 0};
+    ::setsockopt(peer.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    peer.close();
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(collector.lines().size(), 1u);
-    ASSERT_TRUE(peer.write("scenarioStatus @4 SR_READY;\n"));
-    EXPECT_EQ(collector.waitFor(3),
-              (std::vector<std::string>{"scenarioStatus @1 DA_READY;", "scenarioStatus @3 DA_READY;",
-                                        "scenarioStatus @4 SR_READY;"}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "refused\n");
+    collector.open();
+    EXPECT_EQ(collector.waitFor(3), (std::vector<std::string>{"scenarioStatus @1 DA_READY;", "sensors @2 { a = 1 };",
+                                                              "scenarioStatus @3 DA_TERMINATED;"}));
 }
 
 TEST(ZelConnectorImp, ConnectionWithoutCallbackSendsAndClosesWithTheConnector) {

@@ -250,6 +250,30 @@ TEST(ScenarioRecorder, SemicolonInStringSurvivesASplitSend) {
                     startedAt);
 }
 
+// Quotes in the algorithm's name and version from the command line are
+// escaped in the recording, so that it reads back.
+TEST(ScenarioRecorder, QuotesInTheAlgorithmsNameAndVersionReadBack) {
+    RunHome home(false);
+    const std::string file = home.path() + "/run.log";
+    const std::int64_t startedAt = Zel::ZelData::currentTime();
+    Peer loader("SL");
+    Peer source("SDS");
+    Recorder recorder("'MyDA'", "O'Brien", file);
+    source.expect(R"(RECV scenarioStatus @\d+ SR_READY;)");
+    Peer algorithm("DA");
+    source.send("scenarioInfo @6 scenarioName = 's1', system = 'Brisa', systemVersion = '1', "
+                "daName = 'x', daVersion = 'y', frameworkVersion = 'z', scenarioLength = 60, notes = '';");
+    awaitRecorded(file, 1);
+    algorithm.send("scenarioStatus @9 DA_TERMINATED;");
+    EXPECT_EQ(recorder.waitExit(), 0);
+    expectRecording(file,
+                    {R"(scenarioInfo @(\d+) <SDS> scenarioName = 's1', system = 'Brisa', systemVersion = '1', )"
+                     R"(daName = '\\'MyDA\\'', daVersion = 'O\\'Brien', frameworkVersion = 'ZEL10', )"
+                     R"(scenarioLength = 60, notes = '';)",
+                     R"(scenarioStatus @(\d+) <DA> DA_TERMINATED;)"},
+                    startedAt);
+}
+
 TEST(ScenarioRecorder, RefusesToRunWithoutItsPeersOrArguments) {
     RunHome home(true);
     Recorder unconnected("myDA", "1", home.path() + "/run.log");
