@@ -112,7 +112,7 @@ protected:
 // Every gate constraint is an equation, and the gates are wired into one connected net, so every
 // wire and every gate depends on all six nominal locations and never on a faulty one.
 TEST_F(DependencyGraphCircuitTest, EquationsMakeEveryGateDependOnTheWholeCircuit) {
-    load(benchmarkFile("c17.vam"));
+    ASSERT_NO_FATAL_FAILURE(load(benchmarkFile("c17.vam")));
     const LocationSet all = nominal({"gate10", "gate11", "gate16", "gate19", "gate22", "gate23"});
     for (const char* name : {"i1", "i5", "z2", "o1", "o2"}) {
         EXPECT_EQ(m_graph->getLocationDependencies(wire(name)), all) << name;
@@ -125,7 +125,7 @@ TEST_F(DependencyGraphCircuitTest, EquationsMakeEveryGateDependOnTheWholeCircuit
 // As assignments the gates carry influence from inputs to outputs only: an output depends on the
 // gates in its input cone.
 TEST_F(DependencyGraphCircuitTest, AssignmentsFollowTheInputConeOfEachWire) {
-    load(assignmentCopy());
+    ASSERT_NO_FATAL_FAILURE(load(assignmentCopy()));
     const std::pair<const char*, LocationSet> wires[] = {
         {"i3", {}},
         {"z1", nominal({"gate10"})},

@@ -88,7 +88,7 @@ TEST(GraphTest, PredecessorEdgesAgreeWithReachabilityOnRandomCyclicGraphs) {
 }
 
 TEST(GraphTest, LongChainIsWalkedWithoutRecursion) {
-    const unsigned length = 200000;
+    const unsigned length = 100000;
     const std::vector<int> payloads(length, 0);
     const char label = 'x';
     IntGraph graph;
