@@ -41,12 +41,10 @@ protected:
             std::remove(m_copy.c_str());
     }
 
-    // Beside the project's checkout unless ZEL_BENCHMARKS names another place.
+    // The circuits ship with the project's test data.
     static std::string benchmarkFile(const std::string& name) {
-        const char* place = std::getenv("ZEL_BENCHMARKS");
         const char* data = std::getenv("ZEL_TEST_DATA");
-        const std::string root =
-            place != nullptr ? place : std::string(data != nullptr ? data : "data") + "/../../shared/benchmarks";
+        const std::string root = std::string(data != nullptr ? data : "data") + "/benchmarks";
         return root + "/c17/" + name;
     }
 
