@@ -10,6 +10,8 @@
 #include "VAHReader.h"
 #include "VAMReader.h"
 #include "VASReader.h"
+#include "VXHReader.h"
+#include "VXMReader.h"
 
 namespace VexoReaders {
 
@@ -42,10 +44,8 @@ bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& f
 {
     clearErrorMessage();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
-    if (extension == ".vxm") {
-        m_errorMessage = "XML model file format is not implemented";
-        return false;
-    }
+    if (extension == ".vxm")
+        return guarded(m_errorMessage, [&] { VexoReaders_Impl::VXMReader(fileName, model).parse(); });
     if (extension != ".vam") {
         m_errorMessage = "Unrecognized model file extension: '" + extension + "'";
         return false;
@@ -58,16 +58,17 @@ VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemMod
 {
     clearErrorMessage();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
-    if (extension == ".vxh") {
-        m_errorMessage = "XML harness file format is not implemented";
-        return nullptr;
-    }
-    if (extension != ".vah") {
+    if (extension != ".vah" && extension != ".vxh") {
         m_errorMessage = "Unrecognized harness file extension: '" + extension + "'";
         return nullptr;
     }
     VexoSystemModel::HybridState* state = nullptr;
-    guarded(m_errorMessage, [&] { state = VexoReaders_Impl::VAHReader(fileName, model).parse(); });
+    guarded(m_errorMessage, [&] {
+        if (extension == ".vxh")
+            state = VexoReaders_Impl::VXHReader(fileName, model).parse();
+        else
+            state = VexoReaders_Impl::VAHReader(fileName, model).parse();
+    });
     return state;
 }
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "EnumerationDomain.h"
+#include "SAXParser.h"
 #include "StringUtilities.h"
+#include "SymbolTableHandlerBase.h"
 
 namespace VexoLoaders {
 
@@ -221,6 +223,16 @@ std::ostream& operator<<(std::ostream& out, const SymbolTable& table)
     out << "  </Identifiers>\n"
         << "</SymbolTable>\n";
     return out;
+}
+
+std::unique_ptr<SymbolTable> SymbolTable::deserialize(const std::string& fileName)
+{
+    VexoReaders_Impl::SAXParser parser(nullptr, nullptr, nullptr);
+    VexoReaders_Impl::SymbolTableHandlerBase handler;
+    parser.setDocumentHandler(&handler);
+    parser.setErrorHandler(&handler);
+    parser.parse(fileName);
+    return handler.takeTable();
 }
 
 }  // namespace VexoLoaders

@@ -8,6 +8,7 @@
 #include "DomainType.h"
 #include "EnumerationDomainElement.h"
 #include "SymbolInfo.h"
+#include "SymbolTablePlaceholders.h"
 
 namespace VexoLoaders {
 
@@ -57,6 +58,14 @@ public:
     bool equals(const SymbolTable& other) const;
     bool invariant() const;
 
+    // Reads a document written by operator<<. Its entities are placeholders owned by
+    // the new table: it serves comparison and inspection, not evaluation.
+    static std::unique_ptr<SymbolTable> deserialize(const std::string& fileName);
+    void adoptPlaceholders(std::unique_ptr<SymbolTablePlaceholders> placeholders)
+    {
+        m_placeholders = std::move(placeholders);
+    }
+
     friend std::ostream& operator<<(std::ostream& out, const SymbolTable& table);
 
 private:
@@ -66,6 +75,8 @@ private:
     const SymbolInfo* findByEntity(const void* entity) const;
     std::string typeText(const SymbolInfo& info) const;
 
+    // Outlives the entries that point into it.
+    std::unique_ptr<SymbolTablePlaceholders> m_placeholders;
     std::map<std::string, std::unique_ptr<SymbolInfo>> m_identifiers;
     std::map<std::string, std::string> m_scopes;
     std::map<const VexoValue::EnumerationDomain*, std::string> m_domainNames;

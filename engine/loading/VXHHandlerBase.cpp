@@ -1,0 +1,137 @@
+#include "VXHHandlerBase.h"
+
+#include <stdexcept>
+
+#include "AttributeList.h"
+#include "Component.h"
+#include "Covariance.h"
+#include "HybridState.h"
+#include "Location.h"
+#include "NameService.h"
+#include "ParameterSetter.h"
+#include "StringUtilities.h"
+#include "SystemModel.h"
+#include "Tolerance.h"
+#include "Value.h"
+#include "ValueCreator.h"
+#include "Variable.h"
+
+namespace VexoReaders_Impl {
+
+namespace {
+
+const std::string PREFIX = "In VXH Parser - ";
+// The initial-location checks speak as the ASCII harness's do.
+const std::string LOCATION_PREFIX = "Loading XML Harness - ";
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(PREFIX + message); }
+
+std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
+    const std::string value = attributes.getValue(attribute);
+    if (value.empty())
+        fail(message);
+    return value;
+}
+
+bool flag(const AttributeList& attributes, const std::string& attribute) {
+    return VexoUtilities::isTrue(attributes.getValue(attribute).c_str());
+}
+
+VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
+
+} // namespace
+
+VXHHandlerBase::VXHHandlerBase(VexoSystemModel::SystemModel& model)
+    : m_model(model), m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
+
+void VXHHandlerBase::startElement(const std::string& name, AttributeList& attributes) {
+    if (name == "Harness")
+        return;
+    if (name == "Component")
+        startComponent(attributes);
+    else if (name == "Variable")
+        startVariable(attributes);
+    else if (name == "Parameter")
+        startParameter(attributes);
+    else
+        fail("Unknown Start Element: " + name);
+}
+
+void VXHHandlerBase::endDocument() {
+    m_model.setCovariance(m_initializer->createCovariance());
+    m_initialState = m_initializer->createHybridState();
+}
+
+void VXHHandlerBase::startComponent(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Component is missing 'name' attribute");
+    const std::string initial =
+        required(attributes, "initiallocation", "Component is missing 'initiallocation' attribute");
+    const std::string locationName =
+        initial.find('.') != std::string::npos ? initial : VexoUtilities::qualify(name, initial);
+    const auto* component = names().findComponent(name, true, nullptr);
+    if (component == nullptr)
+        throw std::runtime_error(LOCATION_PREFIX + "Cannot find Component '" + name + "' specified in harness file");
+    const auto* location = names().findLocation(locationName, true, nullptr);
+    if (location == nullptr)
+        throw std::runtime_error(LOCATION_PREFIX + "Cannot find Location '" + locationName +
+                                 "' specified in harness file");
+    if (component->getLocations().empty())
+        throw std::runtime_error(LOCATION_PREFIX + "Component '" + name + "' does not have Locations.");
+    if (&location->getComponent() != component)
+        throw std::runtime_error(LOCATION_PREFIX + "Location '" + locationName + "' does not belong to Component '" +
+                                 name + "'");
+    m_initializer->setInitialLocation(*component, *location);
+}
+
+void VXHHandlerBase::startVariable(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Variable is missing 'name' attribute");
+    const auto* variable = names().findVariable(name, true, nullptr);
+    if (variable == nullptr)
+        fail("Cannot find Variable '" + name + "' specified in harness file");
+    if (flag(attributes, "input"))
+        m_initializer->makeInput(*variable);
+    if (flag(attributes, "output"))
+        makeOutput(*variable, attributes.getValue("sensornoise"));
+    if (flag(attributes, "state"))
+        makeState(*variable, name, attributes);
+}
+
+void VXHHandlerBase::makeOutput(const VexoSystemModel::Variable& variable, const std::string& sensorNoise) {
+    m_initializer->makeOutput(variable);
+    if (sensorNoise.empty())
+        return;
+    const auto noise = VexoUtilities::parseRealString(sensorNoise);
+    if (!noise.first)
+        fail("Sensor noise value is not a number");
+    if (noise.second < 0.0)
+        fail("Sensor noise value is negative");
+    m_initializer->setSensorNoise(variable, noise.second);
+}
+
+void VXHHandlerBase::makeState(const VexoSystemModel::Variable& variable, const std::string& name,
+                               const AttributeList& attributes) {
+    if (variable.getDerivative() == nullptr)
+        fail("Variable: " + name + " specified in harness file is not a state variable");
+    const std::string initial = required(attributes, "initialvalue", "Missing initial value");
+    if (m_initializer->getInitialValue(variable) != nullptr)
+        throw std::runtime_error("Initial Value already given for " + name);
+    m_initializer->setInitialValue(
+        variable, VexoValue::ValueCreator::createValue(initial, variable.getType(), variable.getDomain()));
+    const std::string noiseText = attributes.getValue("processnoise");
+    double noise = VexoUtilities::TOLERANCE;
+    if (!noiseText.empty()) {
+        const auto parsed = VexoUtilities::parseRealString(noiseText);
+        if (!parsed.first)
+            fail("Invalid Process Noise Value");
+        noise = parsed.second;
+    }
+    m_initializer->setProcessNoise(variable, noise);
+}
+
+void VXHHandlerBase::startParameter(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Parameter is missing 'name' attribute");
+    const std::string value = required(attributes, "value", "Missing value for parameter: " + name);
+    VexoParameters::ParameterSetter::dispatchOnParameterName(name, value, m_model);
+}
+
+} // namespace VexoReaders_Impl

@@ -1,0 +1,17 @@
+#include "VXHReader.h"
+
+#include "SAXParser.h"
+#include "VXHHandlerBase.h"
+
+namespace VexoReaders_Impl {
+
+VexoSystemModel::HybridState* VXHReader::parse() {
+    SAXParser parser(nullptr, nullptr, nullptr);
+    VXHHandlerBase handler(m_model);
+    parser.setDocumentHandler(&handler);
+    parser.setErrorHandler(&handler);
+    parser.parse(m_fileName);
+    return handler.getInitialState();
+}
+
+} // namespace VexoReaders_Impl

@@ -1,0 +1,199 @@
+#include "VXMHandlerBase.h"
+
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+#include "AttributeList.h"
+#include "Interval.h"
+#include "StringUtilities.h"
+
+namespace VexoReaders_Impl {
+
+namespace {
+
+const std::string PREFIX = "In VXM Parser - ";
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(PREFIX + message); }
+
+std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
+    const std::string value = attributes.getValue(attribute);
+    if (value.empty())
+        fail(message);
+    return value;
+}
+
+// Leading white space is allowed, trailing characters are not.
+bool convertsAsWhole(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    return end != begin && *end == '\0';
+}
+
+double convertedBound(const std::string& text, const std::string& message) {
+    double value = 0.0;
+    if (!convertsAsWhole(text, value))
+        fail(message);
+    return value;
+}
+
+} // namespace
+
+void VXMHandlerBase::startElement(const std::string& name, AttributeList& attributes) {
+    using Start = void (VXMHandlerBase::*)(const AttributeList&);
+    static const std::map<std::string, Start> starts = {
+        {"System", &VXMHandlerBase::startSystem},         {"Domain", &VXMHandlerBase::startDomain},
+        {"Constant", &VXMHandlerBase::startConstant},     {"Command", &VXMHandlerBase::startCommand},
+        {"Component", &VXMHandlerBase::startComponent},   {"Variable", &VXMHandlerBase::startVariable},
+        {"Location", &VXMHandlerBase::startLocation},     {"Constraint", &VXMHandlerBase::startConstraint},
+        {"Transition", &VXMHandlerBase::startTransition},
+    };
+    const auto found = starts.find(name);
+    if (found == starts.end())
+        fail("Unknown Start Element: " + name);
+    if (name != "System")
+        loader(name);
+    (this->*found->second)(attributes);
+}
+
+void VXMHandlerBase::endElement(const std::string& name) {
+    if (!m_loader)
+        return;
+    if (name == "Component")
+        m_loader->endComponent();
+    else if (name == "Location")
+        m_loader->endLocation();
+    else if (name == "System")
+        m_loader.reset();
+}
+
+// Model elements outside the System element would have no loader: they are refused.
+VexoLoaders::SystemModelLoader& VXMHandlerBase::loader(const std::string& element) {
+    if (!m_loader)
+        fail(element + " element outside the System element");
+    return *m_loader;
+}
+
+void VXMHandlerBase::startSystem(const AttributeList& attributes) {
+    // A second System element would silently replace the first one's loader.
+    if (m_systemSeen)
+        fail("Only one System element is allowed");
+    const std::string type = attributes.getValue("type");
+    if (type != "Flat" && type != "Nested")
+        fail("System has unknown type: " + type);
+    m_systemSeen = true;
+    m_nested = type == "Nested";
+    m_loader = std::make_unique<VexoLoaders::SystemModelLoader>(m_model, !m_nested);
+}
+
+void VXMHandlerBase::startDomain(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Domain is missing 'name' attribute");
+    const std::string type = required(attributes, "type", "Domain is missing 'type' attribute");
+    if (type == "Enumeration") {
+        const std::string values = required(attributes, "values", "EnumerationDomain is missing 'values' attribute");
+        m_loader->createEnumerationDomain(name, values);
+    } else if (type == "Interval") {
+        const std::string lower =
+            required(attributes, "lowerbound", "IntervalDomain is missing 'lowerbound' attribute");
+        const std::string upper =
+            required(attributes, "upperbound", "IntervalDomain is missing 'upperbound' attribute");
+        const double low = convertedBound(lower, "IntervalDomain has invalid double for lower bound.");
+        const double high = convertedBound(upper, "IntervalDomain has invalid double for upper bound.");
+        m_loader->createIntervalDomain(name, VexoUtilities::Interval(low, high));
+    } else {
+        fail("Unknown Domain Type: " + type);
+    }
+}
+
+void VXMHandlerBase::startConstant(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Constant is missing 'name' attribute");
+    const std::string type = required(attributes, "type", "Constant is missing 'type' attribute");
+    if (type != "Interval" && type != "Real")
+        fail("Unknown Constant Type: " + type);
+    if (!m_nested)
+        return startFlatConstant(name, type, attributes);
+    m_loader->createConstant(name, type, required(attributes, "value", "Constant is missing 'value' attribute"));
+}
+
+void VXMHandlerBase::startFlatConstant(const std::string& name, const std::string& type,
+                                       const AttributeList& attributes) {
+    if (type == "Interval") {
+        const std::string lower =
+            required(attributes, "lowerbound", "IntervalConstant is missing 'lowerbound' attribute");
+        const std::string upper =
+            required(attributes, "upperbound", "IntervalConstant is missing 'upperbound' attribute");
+        const double low = convertedBound(lower, "IntervalConstant has invalid double for lower bound.");
+        const double high = convertedBound(upper, "IntervalConstant has invalid double for upper bound.");
+        m_loader->createConstant(name, "Interval",
+                                 VexoUtilities::intervalPrintName(VexoUtilities::Interval(low, high)));
+        return;
+    }
+    const std::string value = required(attributes, "value", "Constant is missing 'value' attribute");
+    convertedBound(value, "RealConstant has invalid double for value.");
+    m_loader->createConstant(name, "Real", value);
+}
+
+void VXMHandlerBase::startCommand(const AttributeList& attributes) {
+    m_loader->createCommand(required(attributes, "name", "Command is missing 'name' attribute"));
+}
+
+void VXMHandlerBase::startComponent(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Component is missing 'name' attribute");
+    m_loader->createComponent(name, m_loader->getCurrentComponent());
+}
+
+void VXMHandlerBase::startVariable(const AttributeList& attributes) {
+    const std::string name = required(attributes, "name", "Variable is missing 'name' attribute");
+    const std::string type = required(attributes, "type", "Variable is missing 'type' attribute");
+    const std::string state = attributes.getValue("state");
+    bool isState = false;
+    if (!state.empty()) {
+        isState = VexoUtilities::isTrue(state.c_str());
+        if (!isState && !VexoUtilities::isFalse(state.c_str()))
+            fail("Variable attribute 'state' neither true nor false");
+    }
+    m_loader->createVariable(name, type, isState, attributes.getValue("domain"));
+}
+
+void VXMHandlerBase::startLocation(const AttributeList& attributes) {
+    const std::string component = attributes.getValue("component");
+    if (!m_nested && component.empty())
+        fail("Location is missing 'component' attribute");
+    m_loader->createLocation(required(attributes, "name", "Location is missing 'name' attribute"), component);
+}
+
+void VXMHandlerBase::startConstraint(const AttributeList& attributes) {
+    const std::string expression = attributes.getValue("expression");
+    if (expression.empty())
+        return startConnection(attributes);
+    // Nested constraints hold in the enclosing Location element, whatever "location" says.
+    const std::string location = m_nested ? "" : attributes.getValue("location");
+    m_loader->createConstraint(expression, location, attributes.getValue("assignmentconstraint"));
+}
+
+void VXMHandlerBase::startConnection(const AttributeList& attributes) {
+    const std::string leftComponent =
+        required(attributes, "leftcomponentname", "Connection Constraint has no left component attribute");
+    const std::string leftVariable =
+        required(attributes, "leftvariablename", "Connection Constraint has no left variable attribute");
+    const std::string rightComponent =
+        required(attributes, "rightcomponentname", "Connection Constraint has no right component attribute");
+    const std::string rightVariable =
+        required(attributes, "rightvariablename", "Connection Constraint has no right variable attribute");
+    m_loader->createConnection(leftVariable, leftComponent, rightVariable, rightComponent, false);
+}
+
+void VXMHandlerBase::startTransition(const AttributeList& attributes) {
+    const std::string from = required(attributes, "from", "Transition is missing 'from' attribute");
+    const std::string to = required(attributes, "to", "Transition is missing 'to' attribute");
+    const std::string text = attributes.getValue("probability");
+    double probability = 1.0;
+    if (!text.empty() && !convertsAsWhole(text, probability))
+        fail("Transition probability cannot be parsed");
+    if (probability < 0.0 || probability > 1.0)
+        fail("Transition probability is outside [0.0, 1.0]");
+    m_loader->createTransition(from, to, probability, attributes.getValue("guard"), attributes.getValue("reset"));
+}
+
+} // namespace VexoReaders_Impl

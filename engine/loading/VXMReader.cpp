@@ -1,0 +1,16 @@
+#include "VXMReader.h"
+
+#include "SAXParser.h"
+#include "VXMHandlerBase.h"
+
+namespace VexoReaders_Impl {
+
+void VXMReader::parse() {
+    SAXParser parser(nullptr, nullptr, nullptr);
+    VXMHandlerBase handler(m_model);
+    parser.setDocumentHandler(&handler);
+    parser.setErrorHandler(&handler);
+    parser.parse(m_fileName);
+}
+
+} // namespace VexoReaders_Impl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "ModelReader.h"
+
+namespace VexoReaders_Impl {
+
+// Reader of XML model documents.
+class VXMReader : public VexoReaders::ModelReader {
+public:
+    using ModelReader::ModelReader;
+
+    void parse() override;
+    bool invariant() const { return true; }
+};
+
+} // namespace VexoReaders_Impl

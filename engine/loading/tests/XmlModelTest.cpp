@@ -1,0 +1,233 @@
+#include <sstream>
+#include <string>
+
+#include "Component.h"
+#include "Location.h"
+#include "NameService.h"
+#include "Scenario.h"
+#include "SystemModel.h"
+#include "Transition.h"
+#include "Value.h"
+#include "Variable.h"
+#include "XmlFixture.h"
+
+namespace {
+
+class XmlModelTest : public XmlFixture {
+protected:
+    VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
+};
+
+struct Case {
+    std::string text;
+    std::string message;
+};
+
+const std::string PARTS = "<Component name=\"P\"/><Location name=\"P.a\" component=\"P\"/>"
+                          "<Location name=\"P.b\" component=\"P\"/><Variable name=\"P.x\" type=\"Real\"/>";
+
+TEST_F(XmlModelTest, ElementChecksRefuseWithTheHandlersMessages) {
+    const std::string p = "In VXM Parser - ";
+    const Case cases[] = {
+        {"<System/>", p + "System has unknown type: "},
+        {"<System type=\"flat\"/>", p + "System has unknown type: flat"},
+        {flat("<Widget/>"), p + "Unknown Start Element: Widget"},
+        {flat("<Domain type=\"Interval\"/>"), p + "Domain is missing 'name' attribute"},
+        {flat("<Domain name=\"D\"/>"), p + "Domain is missing 'type' attribute"},
+        {flat("<Domain name=\"D\" type=\"Enumeration\"/>"), p + "EnumerationDomain is missing 'values' attribute"},
+        {flat("<Domain name=\"D\" type=\"Interval\" upperbound=\"1\"/>"),
+         p + "IntervalDomain is missing 'lowerbound' attribute"},
+        {flat("<Domain name=\"D\" type=\"Interval\" lowerbound=\"1\"/>"),
+         p + "IntervalDomain is missing 'upperbound' attribute"},
+        {flat("<Domain name=\"D\" type=\"Interval\" lowerbound=\"1x\" upperbound=\"2\"/>"),
+         p + "IntervalDomain has invalid double for lower bound."},
+        {flat("<Domain name=\"D\" type=\"Interval\" lowerbound=\" 1\" upperbound=\"2 \"/>"),
+         p + "IntervalDomain has invalid double for upper bound."},
+        {flat("<Domain name=\"D\" type=\"Set\"/>"), p + "Unknown Domain Type: Set"},
+        {flat("<Constant type=\"Real\"/>"), p + "Constant is missing 'name' attribute"},
+        {flat("<Constant name=\"k\"/>"), p + "Constant is missing 'type' attribute"},
+        {flat("<Constant name=\"k\" type=\"Boolean\" value=\"true\"/>"), p + "Unknown Constant Type: Boolean"},
+        {flat("<Constant name=\"k\" type=\"Real\"/>"), p + "Constant is missing 'value' attribute"},
+        {flat("<Constant name=\"k\" type=\"Real\" value=\"1.5e\"/>"), p + "RealConstant has invalid double for value."},
+        {flat("<Constant name=\"k\" type=\"Interval\" upperbound=\"1\"/>"),
+         p + "IntervalConstant is missing 'lowerbound' attribute"},
+        {flat("<Constant name=\"k\" type=\"Interval\" lowerbound=\"1\"/>"),
+         p + "IntervalConstant is missing 'upperbound' attribute"},
+        {flat("<Constant name=\"k\" type=\"Interval\" lowerbound=\"a\" upperbound=\"1\"/>"),
+         p + "IntervalConstant has invalid double for lower bound."},
+        {flat("<Constant name=\"k\" type=\"Interval\" lowerbound=\"0\" upperbound=\"1;\"/>"),
+         p + "IntervalConstant has invalid double for upper bound."},
+        {nested("<Constant name=\"k\" type=\"Interval\" lowerbound=\"0\" upperbound=\"1\"/>"),
+         p + "Constant is missing 'value' attribute"},
+        {flat("<Command/>"), p + "Command is missing 'name' attribute"},
+        {flat("<Component/>"), p + "Component is missing 'name' attribute"},
+        {flat("<Variable type=\"Real\"/>"), p + "Variable is missing 'name' attribute"},
+        {flat("<Variable name=\"v\"/>"), p + "Variable is missing 'type' attribute"},
+        {flat("<Variable name=\"v\" type=\"Real\" state=\"yes\"/>"),
+         p + "Variable attribute 'state' neither true nor false"},
+        {flat("<Component name=\"P\"/><Location name=\"P.a\"/>"), p + "Location is missing 'component' attribute"},
+        {nested("<Component name=\"P\"><Location component=\"P\"/></Component>"),
+         p + "Location is missing 'name' attribute"},
+        {flat("<Constraint leftvariablename=\"x\" rightcomponentname=\"Q\" rightvariablename=\"y\"/>"),
+         p + "Connection Constraint has no left component attribute"},
+        {flat("<Constraint leftcomponentname=\"P\" rightcomponentname=\"Q\" rightvariablename=\"y\"/>"),
+         p + "Connection Constraint has no left variable attribute"},
+        {flat("<Constraint leftcomponentname=\"P\" leftvariablename=\"x\" rightvariablename=\"y\"/>"),
+         p + "Connection Constraint has no right component attribute"},
+        {flat("<Constraint leftcomponentname=\"P\" leftvariablename=\"x\" rightcomponentname=\"Q\"/>"),
+         p + "Connection Constraint has no right variable attribute"},
+        {flat(PARTS + "<Transition to=\"P.b\"/>"), p + "Transition is missing 'from' attribute"},
+        {flat(PARTS + "<Transition from=\"P.a\"/>"), p + "Transition is missing 'to' attribute"},
+        {flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\" probability=\"1.5\"/>"),
+         p + "Transition probability is outside [0.0, 1.0]"},
+        {flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\" probability=\"-0.1\"/>"),
+         p + "Transition probability is outside [0.0, 1.0]"},
+        {flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\" probability=\"0.5x\"/>"),
+         p + "Transition probability cannot be parsed"},
+        // Loader and creator messages pass on unchanged.
+        {flat("<Command name=\"c\"/><Command name=\"c\"/>"), "There is already a Command with name 'c'"},
+        {nested("<Component name=\"P\"><Variable name=\"P.x\" type=\"Real\"/></Component>"),
+         "Variable name 'P.x' is not an identifier"},
+        {flat(PARTS + "<Constraint expression=\"P.x=1\" location=\"P.zz\"/>"),
+         "At the top level Unable to find container Location 'P.zz' for Constraint 'P.x=1'"},
+        // Outside the System element, and a second System element.
+        {"<Command name=\"c\"/>", p + "Command element outside the System element"},
+        {flat("") + "<Component name=\"P\"/>", p + "Component element outside the System element"},
+        {flat("") + flat(""), p + "Only one System element is allowed"},
+        {flat(flat("")), p + "Only one System element is allowed"},
+        {flat("<Command name=\"c\"/>") + "<Bogus/>", p + "Unknown Start Element: Bogus"},
+        // Parser errors reach the reader's caller as bare messages.
+        {"<System type=\"Flat\">", "Unclosed element \"System\""},
+        {flat("<Command name=\"c\"></Component>"),
+         "End tag \"Component\" does not correspond to previous start tag \"Command\""},
+        {flat("hello"), "Parse error"},
+        {"<!-- see <System> --><System type=\"Flat\"/>", "Parse error"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(loadXmlModel(c.text), c.message) << c.text;
+    }
+}
+
+TEST_F(XmlModelTest, EmptyDocumentsGiveEmptyModels) {
+    const std::string documents[] = {
+        "",
+        "<System type=\"Flat\"/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE System SYSTEM Vexo.dtd>\n<!-- empty -->\n<System type=\"Nested\">\n"
+        "<?pi ignored?>\n</System>\n",
+    };
+    for (const auto& text : documents) {
+        SetUp();
+        EXPECT_EQ(loadXmlModel(text), "") << text;
+        EXPECT_TRUE(m_model->getComponents().empty());
+        EXPECT_TRUE(m_model->getVariables().empty());
+    }
+}
+
+TEST_F(XmlModelTest, EntitiesInExpressionsReachTheConstraintParser) {
+    ASSERT_EQ(
+        loadXmlModel(flat("<Variable name=\"x\" type=\"Real\"/><Variable name=\"y\" type=\"Real\"/>"
+                          "<Variable name=\"b\" type=\"Boolean\"/>"
+                          "<Constraint expression=\"b=((x &lt; y)&amp;(y > 0))\" assignmentconstraint=\"TRUE\"/>")),
+        "");
+    const auto& constraints = names().getGlobalConstraintNames();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0].first, "(b)=(((x)<(y))&((y)>(0)))");
+    EXPECT_TRUE(constraints[0].second);
+}
+
+TEST_F(XmlModelTest, TransitionProbabilitiesDefaultToOneAndAcceptBothEnds) {
+    const struct {
+        const char* attribute;
+        double probability;
+    } cases[] = {{"", 1.0},
+                 {" probability=\"\"", 1.0},
+                 {" probability=\"0\"", 0.0},
+                 {" probability=\"1\"", 1.0},
+                 {" probability=\" 0.25\"", 0.25},
+                 {" probability=\"1e-3\"", 0.001}};
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_EQ(loadXmlModel(flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\"" + c.attribute + "/>")), "")
+            << c.attribute;
+        const auto* to = names().findLocation("P.b", true, nullptr);
+        const VexoSystemModel::Transition* declared = nullptr;
+        for (const auto* transition : m_model->getTransitions()) {
+            if (&transition->getTo() == to && &transition->getFrom() != to)
+                declared = transition;
+        }
+        ASSERT_NE(declared, nullptr) << c.attribute;
+        EXPECT_DOUBLE_EQ(declared->getProbability(), c.probability) << c.attribute;
+    }
+}
+
+TEST_F(XmlModelTest, NestedElementsNameTheirContents) {
+    ASSERT_EQ(loadXmlModel(nested(
+                  "<Domain name=\"Mode\" type=\"Enumeration\" values=\"on off\"/>"
+                  "<Component name=\"Pump\">"
+                  "  <Domain name=\"Speed\" type=\"Interval\" lowerbound=\"0\" upperbound=\"10\"/>"
+                  "  <Constant name=\"k\" type=\"Real\" value=\"2\"/>"
+                  "  <Command name=\"start\"/>"
+                  "  <Variable name=\"speed\" type=\"Real\" state=\"TRUE\" domain=\"Speed\"/>"
+                  "  <Variable name=\"mode\" type=\"Enumeration\" domain=\"Mode\"/>"
+                  "  <Component name=\"Motor\"><Variable name=\"torque\" type=\"Real\"/>"
+                  "    <Location name=\"ok\"><Constraint expression=\"torque=k\" location=\"nowhere\"/></Location>"
+                  "  </Component>"
+                  "  <Location name=\"idle\"><Constraint expression=\"speedD=0\"/></Location>"
+                  "  <Location name=\"running\"><Constraint expression=\"mode=on\"/></Location>"
+                  "  <Transition from=\"idle\" to=\"running\" guard=\"start\"/>"
+                  "</Component>"
+                  "<Constraint expression=\"Pump.speed>=0\"/>")),
+              "");
+    const auto* pump = names().findComponent("Pump", true, nullptr);
+    const auto* motor = names().findComponent("Pump.Motor", true, nullptr);
+    ASSERT_NE(pump, nullptr);
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->getContainer(), pump);
+    const auto* speed = names().findVariable("Pump.speed", true, nullptr);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_NE(speed->getDerivative(), nullptr);
+    EXPECT_EQ(speed->getDomain(), names().findDomain("Pump.Speed", true, nullptr));
+    EXPECT_NE(names().findCommand("Pump.start", true, nullptr), nullptr);
+    EXPECT_NE(names().findConstant("Pump.k", true, nullptr), nullptr);
+    const auto* ok = names().findLocation("Pump.Motor.ok", true, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(&ok->getComponent(), motor);
+    EXPECT_EQ(m_model->getConstraints(*ok).size(), 1u);
+    const auto* idle = names().findLocation("Pump.idle", true, nullptr);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(&idle->getComponent(), pump);
+    EXPECT_EQ(m_model->getConstraints(*idle).size(), 1u);
+    EXPECT_EQ(m_model->getConstraints().size(), 1u);
+    EXPECT_EQ(names().getGlobalConstraintNames().at(0).first, "(Pump.speed)>=(0)");
+}
+
+TEST_F(XmlModelTest, FlatConstantsAndConnectionsUseFullNames) {
+    ASSERT_EQ(loadXmlModel(flat("<Component name=\"P\"/><Component name=\"Q\"/>"
+                                "<Variable name=\"P.out\" type=\"Real\"/><Variable name=\"Q.in\" type=\"Real\"/>"
+                                "<Constant name=\"P.range\" type=\"Interval\" lowerbound=\"-1\" upperbound=\"2.5\"/>"
+                                "<Constant name=\"P.gain\" type=\"Real\" value=\" 3\"/>"
+                                "<Constraint leftcomponentname=\"P\" leftvariablename=\"out\" "
+                                "rightcomponentname=\"Q\" rightvariablename=\"in\"/>")),
+              "");
+    const auto* range = names().findConstant("P.range", true, nullptr);
+    ASSERT_NE(range, nullptr);
+    std::ostringstream text;
+    range->print(text);
+    EXPECT_EQ(text.str().find("2.5") != std::string::npos, true) << text.str();
+    EXPECT_NE(names().findConstant("P.gain", true, nullptr), nullptr);
+    ASSERT_EQ(names().getGlobalConstraintNames().size(), 1u);
+    EXPECT_EQ(names().getGlobalConstraintNames()[0].first, "(P.out)=(Q.in)");
+}
+
+TEST_F(XmlModelTest, ReaderDispatchesBothXmlExtensionsAndStillRefusesXmlScenarios) {
+    EXPECT_FALSE(m_reader.readModel(*m_model, "/nonexistent/model.vxm"));
+    EXPECT_EQ(m_reader.getErrorMessage(), "Can not open XML file \"/nonexistent/model.vxm\" for reading");
+    EXPECT_EQ(m_reader.initializeModel(*m_model, "/nonexistent/run.vxh"), nullptr);
+    EXPECT_EQ(m_reader.getErrorMessage(), "Can not open XML file \"/nonexistent/run.vxh\" for reading");
+    VexoScenarioManager::Scenario scenario;
+    EXPECT_EQ(m_reader.createScenarioReader("run.vxs", scenario), nullptr);
+    EXPECT_EQ(m_reader.getErrorMessage(), "XML scenario file format is not implemented");
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// vexo: command-line front end of the diagnosis engine. Each subcommand lives in
+// its own file and registers itself here.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "ConvertCommand.h"
+#include "Parameters.h"
+
+int main(int argc, char** argv) {
+    CLI::App app("Vexo diagnosis engine tools", "vexo");
+    app.require_subcommand(1);
+    int status = 0;
+    addConvertCommand(app, status);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << e.what() << "\n"
+                  << (app.get_subcommands().empty() ? app.help() : app.get_subcommands().front()->help());
+        return 2;
+    }
+    VexoParameters::Parameters::destroy();
+    return status;
+}
