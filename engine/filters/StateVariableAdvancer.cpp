@@ -1,0 +1,136 @@
+#include "StateVariableAdvancer.h"
+
+#include <memory>
+
+#include "HybridState.h"
+#include "IntervalValue.h"
+#include "RealValue.h"
+#include "SquareMatrix.h"
+#include "ValuePropagator.h"
+#include "Variable.h"
+
+namespace VexoFilters_Impl {
+
+using VexoSystemModel::Variable;
+using VexoValue::IntervalValue;
+using VexoValue::NumericValue;
+using VexoValue::RealValue;
+using VexoValue::Value;
+using VexoValue::ValuePropagator;
+using OwnedValue = std::unique_ptr<const Value>;
+
+namespace {
+
+bool isNumeric(const Value& value) {
+    return value.getType() == VexoValue::REAL || value.getType() == VexoValue::INTERVAL;
+}
+
+// A settable value of `kind`'s kind that knows nothing yet.
+OwnedValue unknownLike(const Value& kind) {
+    if (kind.getType() == VexoValue::INTERVAL)
+        return std::make_unique<IntervalValue>(nullptr);
+    return std::make_unique<RealValue>(nullptr);
+}
+
+OwnedValue constantLike(const Value& kind, double magnitude) {
+    if (kind.getType() == VexoValue::INTERVAL)
+        return std::make_unique<IntervalValue>(VexoUtilities::Interval(magnitude, magnitude), nullptr, false);
+    return std::make_unique<RealValue>(magnitude, nullptr, false);
+}
+
+// d1 + 2 d2 + 2 d3 + d4 in values of `kind`'s kind. The propagator narrows its operands as well,
+// so it works on copies: the stage states keep their derivatives. A missing stage gives an unknown rate.
+OwnedValue rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, const Value* d3, const Value* d4) {
+    OwnedValue sum = unknownLike(kind);
+    if (d1 == nullptr || d2 == nullptr || d3 == nullptr || d4 == nullptr)
+        return sum;
+    const OwnedValue two = constantLike(kind, 2.0);
+    const OwnedValue a(d1->clone()), b(d2->clone()), c(d3->clone()), d(d4->clone());
+    const OwnedValue twiceB = unknownLike(kind), twiceC = unknownLike(kind);
+    const OwnedValue first = unknownLike(kind), second = unknownLike(kind);
+    const bool combined =
+        ValuePropagator(*twiceB).propMultiply(*two, *b) && ValuePropagator(*twiceC).propMultiply(*two, *c) &&
+        ValuePropagator(*first).propPlus(*a, *twiceB) && ValuePropagator(*second).propPlus(*first, *twiceC) &&
+        ValuePropagator(*sum).propPlus(*second, *d);
+    // A contradiction among the stages leaves nothing known about the rate.
+    if (!combined)
+        sum->initialize();
+    return sum;
+}
+
+void advanceNumeric(const Value& value, const Value* rate, double step) {
+    const NumericValue& numeric = static_cast<const NumericValue&>(value);
+    if (rate != nullptr) {
+        numeric.advanceValue(*rate, step);
+        return;
+    }
+    // No derivative recorded: nothing is known about where the value went.
+    numeric.advanceValue(*unknownLike(value), step);
+}
+
+} // namespace
+
+template <typename RateOf>
+void StateVariableAdvancer::advanceVariables(HybridState& state, const HybridState& nextValues, double step,
+                                             const ResetMap& resets, RateOf rateOf) const {
+    for (const Variable* variable : m_stateVariables) {
+        const Value* value = state.getValue(*variable);
+        if (value == nullptr)
+            continue;
+        if (const Value* reset = resets.getValue(*variable)) {
+            *value = *reset;
+        } else if (isNumeric(*value)) {
+            if (value->isSettable())
+                advanceNumeric(*value, rateOf(*variable, *value), step);
+        } else if (const Value* next = nextValues.getDerivativeValue(*variable)) {
+            *value = *next;
+        }
+    }
+}
+
+void StateVariableAdvancer::advanceCovariance(HybridState& state, double dt) {
+    VexoMatrix::Matrix change = state.getStateErrorCovarianceDerivative();
+    change *= dt;
+    VexoMatrix::Matrix covariance = state.getStateErrorCovariance();
+    covariance += change;
+    state.setStateErrorCovariance(VexoMatrix::SquareMatrix(covariance));
+}
+
+void StateVariableAdvancer::advanceState(HybridState& state, double dt, const ResetMap& resets) const {
+    if (dt <= 0)
+        return;
+    advanceVariables(state, state, dt, resets,
+                     [&state](const Variable& variable, const Value&) { return state.getDerivativeValue(variable); });
+    advanceCovariance(state, dt);
+}
+
+void StateVariableAdvancer::advanceState(HybridState& state, HybridState& rates, double dt,
+                                         const ResetMap& resets) const {
+    if (dt <= 0)
+        return;
+    advanceVariables(state, rates, dt, resets,
+                     [&rates](const Variable& variable, const Value&) { return rates.getDerivativeValue(variable); });
+    advanceCovariance(state, dt);
+}
+
+void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, HybridState& k3, HybridState& k4,
+                                         double dt, const ResetMap& resets) const {
+    if (dt <= 0)
+        return;
+    OwnedValue rate;
+    advanceVariables(state, state, dt / 6, resets, [&](const Variable& variable, const Value& value) {
+        rate = rungeKuttaRate(value, state.getDerivativeValue(variable), k2.getDerivativeValue(variable),
+                              k3.getDerivativeValue(variable), k4.getDerivativeValue(variable));
+        return rate.get();
+    });
+    advanceCovariance(state, dt);
+}
+
+bool StateVariableAdvancer::invariant() const {
+    for (const Variable* variable : m_stateVariables)
+        if (variable == nullptr || variable->getDerivative() == nullptr)
+            return false;
+    return true;
+}
+
+} // namespace VexoFilters_Impl
