@@ -24,7 +24,6 @@ public:
 
 private:
     const Constraint* evaluateOnce(bool justify, Bindings& bindings, std::size_t& added);
-    void releaseSolver();
 
     std::unique_ptr<VexoEquationSolver::EquationSolver> m_solver;
     // Scratch space kept between steps so that warm steps reuse their memory.

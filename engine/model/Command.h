@@ -17,7 +17,6 @@ public:
     Command& operator=(const Command&) = delete;
 
     void addConstraint(const Constraint* constraint) const { m_constraints.insert(constraint); }
-    // For constraints that die before the model, such as solved equations.
     void removeConstraint(const Constraint* constraint) const { m_constraints.erase(constraint); }
     const ConstraintSet& getConstraints() const { return m_constraints; }
     bool invariant() const { return true; }

@@ -39,7 +39,6 @@ public:
     void makeInput() const { m_input = true; }
     void makeOutput() const { m_output = true; }
     void addConstraint(const Constraint* constraint) const { m_constraints.insert(constraint); }
-    // For constraints that die before the model, such as solved equations.
     void removeConstraint(const Constraint* constraint) const { m_constraints.erase(constraint); }
     bool invariant() const;
 
