@@ -272,3 +272,35 @@ TEST(InconsistencyTest, ThreeShapesKeepTheirInvariant) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilterStepTest, BothConstraintKindsFindAnOutputThatContradictsItsReportedValue) {
+    // y is computed from x and also reported among the inputs, so the two can disagree.
+    const Variable* y = &real("y");
+    model->addOutputVariable(*y);
+    const Constraint* reading = factory->createConstraint(op(Code::EQUAL, v(*y), v(*x)), false, nullptr, false);
+    auto now = telemetry({{u, 1.0}, {y, 0.5}});
+    for (auto kind : {VexoParameters::CONSTRAINT_SYSTEM, VexoParameters::SOLVED_CONSTRAINT_SYSTEM}) {
+        std::unique_ptr<Filter> filter = FilterFactory::createInstance(kind, *model);
+        HybridState inside = stateIn(closed, 0.5, 0.0);
+        Candidate candidate({}, 0.0, inside);
+        EXPECT_EQ(step(*filter, candidate, 0.0, 0.0, inside, *now, *now).failed, nullptr) << kind;
+        EXPECT_EQ(valueOf(inside.getDerivativeValue(*x)), 0.5) << kind;
+
+        HybridState outside = stateIn(closed, 5.0, 0.0);
+        const Constraint* failed = step(*filter, candidate, 0.0, 0.0, outside, *now, *now).failed;
+        ASSERT_NE(failed, nullptr) << kind;
+        EXPECT_EQ(failed->getVariables().count(y), 1u) << kind;
+        if (kind == VexoParameters::CONSTRAINT_SYSTEM) {
+            EXPECT_EQ(failed, reading);
+        } else {
+            EXPECT_NE(failed, reading) << "the solved equation of y, not the model's constraint";
+            EXPECT_THROW(bindings().setEntailed(*failed, false), std::out_of_range)
+                << "no solved equation stays in the bindings";
+        }
+        expectNoConstraintMarked();
+    }
+}
+
+} // namespace
