@@ -38,24 +38,38 @@ OwnedValue constantLike(const Value& kind, double magnitude) {
     return std::make_unique<RealValue>(magnitude, nullptr, false);
 }
 
-// d1 + 2 d2 + 2 d3 + d4 in values of `kind`'s kind. The propagator narrows its operands as well,
-// so it works on copies: the stage states keep their derivatives. A missing stage gives an unknown rate.
+// The operand as the propagator should see it: its interval, in a value the propagator cannot
+// narrow. Narrowing operands back from a rounded sum of far apart magnitudes would report a
+// contradiction, and the stage states must keep their derivatives anyway.
+OwnedValue frozen(const Value& value) {
+    const VexoUtilities::Interval interval = isNumeric(value) ? static_cast<const NumericValue&>(value).getInterval()
+                                                              : VexoUtilities::Interval::MaximalInterval;
+    return std::make_unique<IntervalValue>(interval, nullptr, false);
+}
+
+using Propagation = bool (ValuePropagator::*)(const Value&, const Value&) const;
+
+// a op b in a fresh value of `kind`'s kind; false on contradiction.
+bool combine(Propagation op, const Value& a, const Value& b, const Value& kind, OwnedValue& result) {
+    result = unknownLike(kind);
+    return (ValuePropagator(*result).*op)(*frozen(a), *frozen(b));
+}
+
+// d1 + 2 d2 + 2 d3 + d4 in values of `kind`'s kind. A missing stage or a contradiction leaves
+// nothing known about the rate.
 OwnedValue rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, const Value* d3, const Value* d4) {
-    OwnedValue sum = unknownLike(kind);
     if (d1 == nullptr || d2 == nullptr || d3 == nullptr || d4 == nullptr)
-        return sum;
+        return unknownLike(kind);
     const OwnedValue two = constantLike(kind, 2.0);
-    const OwnedValue a(d1->clone()), b(d2->clone()), c(d3->clone()), d(d4->clone());
-    const OwnedValue twiceB = unknownLike(kind), twiceC = unknownLike(kind);
-    const OwnedValue first = unknownLike(kind), second = unknownLike(kind);
-    const bool combined =
-        ValuePropagator(*twiceB).propMultiply(*two, *b) && ValuePropagator(*twiceC).propMultiply(*two, *c) &&
-        ValuePropagator(*first).propPlus(*a, *twiceB) && ValuePropagator(*second).propPlus(*first, *twiceC) &&
-        ValuePropagator(*sum).propPlus(*second, *d);
-    // A contradiction among the stages leaves nothing known about the rate.
+    OwnedValue twiceD2, twiceD3, first, second, rate;
+    const bool combined = combine(&ValuePropagator::propMultiply, *two, *d2, kind, twiceD2) &&
+                          combine(&ValuePropagator::propMultiply, *two, *d3, kind, twiceD3) &&
+                          combine(&ValuePropagator::propPlus, *d1, *twiceD2, kind, first) &&
+                          combine(&ValuePropagator::propPlus, *first, *twiceD3, kind, second) &&
+                          combine(&ValuePropagator::propPlus, *second, *d4, kind, rate);
     if (!combined)
-        sum->initialize();
-    return sum;
+        return unknownLike(kind);
+    return rate;
 }
 
 void advanceNumeric(const Value& value, const Value* rate, double step) {

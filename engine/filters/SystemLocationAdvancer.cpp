@@ -1,7 +1,5 @@
 #include "SystemLocationAdvancer.h"
 
-#include <map>
-
 #include "Bindings.h"
 #include "Constraint.h"
 #include "HybridState.h"
@@ -21,16 +19,12 @@ using VexoSystemModel::Variable;
 using VexoValue::RealValue;
 using VexoValue::Value;
 
-// Sampled successors by interning rank, so ties and the random mapping are the same in every run.
-// Each keeps the reset values of the first round that reached it: only the transitions that lead
-// to the chosen location may reset anything.
+// Ordered by interning rank rather than by address, so ties and the random mapping are the same in
+// every run. Each entry keeps the reset values of the first round that reached it: only the
+// transitions that lead to the chosen location may reset anything.
 struct SystemLocationAdvancer::TallyEntry {
     unsigned long count = 0;
     ResetMap resets;
-};
-
-struct SystemLocationAdvancer::Tally {
-    std::map<unsigned long, TallyEntry> entries;
 };
 
 namespace {
@@ -100,10 +94,10 @@ const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::firstEnabl
 const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::mostFrequent(const HybridState& state,
                                                                                    unsigned long samples) {
     const Tally counted = tally(state, samples);
-    if (counted.entries.empty())
+    if (counted.empty())
         return stay(state);
-    auto best = counted.entries.begin();
-    for (auto entry = counted.entries.begin(); entry != counted.entries.end(); ++entry)
+    auto best = counted.begin();
+    for (auto entry = counted.begin(); entry != counted.end(); ++entry)
         if (entry->second.count >= best->second.count)
             best = entry;
     return choose(*best);
@@ -114,17 +108,17 @@ const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::mostFreque
 const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::randomlyChosen(const HybridState& state,
                                                                                      unsigned long samples) {
     const Tally counted = tally(state, samples);
-    if (counted.entries.empty())
+    if (counted.empty())
         return stay(state);
     const auto r = static_cast<unsigned long>(VexoUtilities::sampleFromUniform(0.0, 1.0) * samples);
     unsigned long runningSum = 0;
-    for (const auto& entry : counted.entries) {
+    for (const auto& entry : counted) {
         runningSum += entry.second.count;
         if (runningSum > r)
             return choose(entry);
     }
     // The uniform draw may reach 1 itself; that falls to the last entry.
-    return choose(*counted.entries.rbegin());
+    return choose(*counted.rbegin());
 }
 
 const SystemLocationAdvancer::SystemLocation&
@@ -146,7 +140,7 @@ SystemLocationAdvancer::Tally SystemLocationAdvancer::tally(const HybridState& s
         installAutonomousValues(sampleAutonomousValues(state));
         ResetMap resets;
         const unsigned long rank = successor(state.getLocations(), true, resets);
-        auto inserted = counted.entries.try_emplace(rank);
+        auto inserted = counted.try_emplace(rank);
         if (inserted.second)
             inserted.first->second.resets = std::move(resets);
         ++inserted.first->second.count;

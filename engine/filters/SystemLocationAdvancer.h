@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,8 +54,9 @@ public:
     bool invariant() const;
 
 private:
+    // Sampled successors by interning rank.
     struct TallyEntry;
-    struct Tally;
+    using Tally = std::map<unsigned long, TallyEntry>;
 
     const SystemLocation& firstEnabled(const HybridState& state);
     const SystemLocation& mostFrequent(const HybridState& state, unsigned long samples);
