@@ -1,5 +1,6 @@
 #include "CandidatePriorityGT.h"
 #include "GenerationFixture.h"
+#include "TransitionIdentityLT.h"
 
 using VexoReasoningEngine_Impl::CandidatePriorityGT;
 
@@ -56,6 +57,19 @@ TEST_F(PriorityOrderTest, ProposedChangesRankByProbabilityThenTimeThenTransition
         EXPECT_TRUE(order(c.first, c.second)) << c.what;
         EXPECT_FALSE(order(c.second, c.first)) << c.what;
         EXPECT_FALSE(order(c.first, c.first)) << c.what;
+    }
+}
+
+TEST_F(PriorityOrderTest, TransitionsLeavingALocationHaveEachTheirOwnPlace) {
+    const Transition* guarded = factory->createTransition(
+        *open, *closed, 1.0, {}, factory->createConstraint(op(Code::EQUAL, v(*reading), c(0)), true, nullptr, false));
+    // In order: unguarded as listed, guarded, the self-transition, then the next location, the next component.
+    const std::vector<const Transition*> ordered = {close,  jam,  leak, guarded, open->getSelfTransition(),
+                                                    reopen, start};
+    const VexoReasoningEngine_Impl::TransitionIdentityLT order;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        for (std::size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(order(ordered[i], ordered[j]), i < j) << i << " against " << j;
     }
 }
 
