@@ -28,9 +28,11 @@ bool differ(const SystemLocation& a, const SystemLocation& b) {
 
 } // namespace
 
+std::uint64_t Candidate::m_nextSerialNumber = 0;
+
 Candidate::Candidate(const TransitionMap& transitions, double time, const HybridState& initialState)
     : m_transitions(transitions), m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(time),
-      m_inconsistencies(0) {
+      m_inconsistencies(0), m_serialNumber(m_nextSerialNumber++) {
     m_history.emplace(time, std::make_unique<HybridState>(initialState));
 }
 

@@ -59,6 +59,9 @@ public:
     const LatestValues& getLatestValues() const { return m_latestValues; }
     double getLastPropagatedTime() const { return m_lastPropagatedTime; }
     std::uint32_t getNumberOfInconsistencies() const { return m_inconsistencies; }
+    // Creation order within the process: the identity that breaks ties in candidate orders, so the
+    // search runs the same way every time, unlike an order by address.
+    std::uint64_t getSerialNumber() const { return m_serialNumber; }
 
     void updateHybridState(double t, const HybridState& state, const VariableList& variables,
                            const VexoSystemModel::Bindings& bindings);
@@ -82,6 +85,9 @@ private:
     LatestValues m_latestValues;
     double m_lastPropagatedTime;
     std::uint32_t m_inconsistencies;
+    std::uint64_t m_serialNumber;
+
+    static std::uint64_t m_nextSerialNumber;
 };
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate);
