@@ -55,6 +55,10 @@ const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::strin
     if (elementNames.empty())
         throw std::runtime_error("EnumerationDomain '" + getName() + "' has no values");
     checkUnique();
+    // Every name is checked before anything is built, so a refused one leaves neither the domain
+    // in the model nor its earlier elements in the name service.
+    for (const auto& element : elementNames)
+        names().checkEnumerationDomainElementName(VexoUtilities::qualify(getName(), element));
     std::vector<const VexoValue::EnumerationDomainElement*> ordered;
     VexoValue::ElementSet elements;
     for (std::size_t i = 0; i < elementNames.size(); ++i) {

@@ -90,6 +90,9 @@ ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoSc
     stream.close();
     stream.clear();
     stream.open(fileName);
+    // A directory opens but cannot be read: look ahead once so it is refused here, not taken as empty.
+    if (stream.is_open() && stream.peek() == std::ifstream::traits_type::eof() && stream.bad())
+        stream.close();
     if (!stream.is_open()) {
         m_errorMessage = "Unable to open '" + fileName + "' for reading";
         return nullptr;

@@ -21,6 +21,13 @@ const std::string TOKEN_PREFIX = "In Scenario file ";
 
 VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
+// A file saved with CRLF line ends reads as the same file saved with LF.
+void dropCarriageReturn(std::string& line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+}
+
 bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 bool comment(const std::string& line)
@@ -71,6 +78,7 @@ bool VASReader::readScenarioLine(ScenarioElement& element)
     do {
         if (!std::getline(m_input, line))
             return false;
+        dropCarriageReturn(line);
     } while (blank(line));
     if (comment(line))
         return false;

@@ -40,13 +40,15 @@ std::vector<const Bindings::OperatorNode*> operatorNodesBreadthFirst(const Bindi
     return nodes;
 }
 
-const EnumerationDomain* enumerationDomainOf(const Bindings::ExpressionNode* left) {
+// The domain of an enumeration sum is that of its leftmost operand. A "+" child is mapped before
+// its parent and carries that domain in its working value, so deep sums are mapped in linear time.
+const EnumerationDomain* enumerationDomainOf(const Bindings::ExpressionNode* left, const Bindings& bindings) {
     if (left == nullptr) return nullptr;
-    const bool enumerationOperand = left->isOperand() && left->getType() == ENUMERATION;
-    const bool enumerationSum =
-        left->isOperator() && static_cast<const Bindings::OperatorNode*>(left)->getCode() == Op::PLUS;
-    return enumerationOperand || enumerationSum ? dynamic_cast<const EnumerationDomain*>(left->getDomain())
-                                                : nullptr;
+    if (left->isOperand())
+        return left->getType() == ENUMERATION ? dynamic_cast<const EnumerationDomain*>(left->getDomain()) : nullptr;
+    const auto& sum = static_cast<const Bindings::OperatorNode&>(*left);
+    const auto* value = dynamic_cast<const EnumerationValue*>(bindings.get(sum));
+    return sum.getCode() == Op::PLUS && value != nullptr ? &value->getDomain() : nullptr;
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ void Bindings::add(const OperatorNode& node) {
         if (left == REAL && right == REAL)
             value = std::make_unique<const RealValue>(nullptr);
         else if (left != INTERVAL && right != INTERVAL) {
-            if (const EnumerationDomain* domain = enumerationDomainOf(node.getLeftChild()))
+            if (const EnumerationDomain* domain = enumerationDomainOf(node.getLeftChild(), *this))
                 value = std::make_unique<const EnumerationValue>(*domain, true);
         } else
             value = std::make_unique<const IntervalValue>(nullptr);

@@ -9,4 +9,16 @@ bool ModelEntities::empty() const {
            persistentConstraints.empty() && transitions.empty() && variables.empty();
 }
 
-}  // namespace VexoSystemModel_Impl
+void ModelEntities::clear() {
+    commands.destroy();
+    components.destroy();
+    for (auto& entry : locationConstraints)
+        entry.second.destroy();
+    locationConstraints.clear();
+    persistentConstraints.destroy();
+    transitions.destroy();
+    variables.destroy();
+    domains.destroy();
+}
+
+} // namespace VexoSystemModel_Impl

@@ -30,7 +30,11 @@ struct ModelEntities {
     EntityList<VexoSystemModel::Variable> variables;
 
     bool empty() const;
+    // Empties all seven lists. The lists own their entities, so emptying one frees what it holds;
+    // the order is that of demolition, domains last, as values built on a domain hand their
+    // arrays back to it.
+    void clear();
     bool invariant() const { return true; }
 };
 
-}  // namespace VexoSystemModel_Impl
+} // namespace VexoSystemModel_Impl

@@ -19,7 +19,8 @@ std::unique_ptr<NameService> NameService::m_pNameService;
 
 template <class T>
 bool NameService::Registry<T>::record(const std::string& name, const T& entity) {
-    if (!byEntity.emplace(&entity, name).second) return false;
+    if (!byEntity.emplace(&entity, name).second)
+        return false;
     return byName.emplace(name, &entity).second;
 }
 
@@ -42,7 +43,8 @@ void NameService::Registry<T>::clear() {
 }
 
 NameService& NameService::getInstance() {
-    if (!m_pNameService) m_pNameService.reset(new NameService());
+    if (!m_pNameService)
+        m_pNameService.reset(new NameService());
     return *m_pNameService;
 }
 
@@ -51,29 +53,33 @@ void NameService::destroy() { m_pNameService.reset(); }
 NameService::~NameService() = default;
 
 void NameService::checkCommonName(const std::string& name) const {
-    if (inCommonNamespace(name, true, nullptr)) throw std::runtime_error(commonNamespaceErrorMessage(name));
+    if (inCommonNamespace(name, true, nullptr))
+        throw std::runtime_error(commonNamespaceErrorMessage(name));
     const std::string unqualified = unqualify(name).second;
     if (isEnumerationDomainElementName(unqualified, false))
-        throw std::runtime_error(
-            enumerationDomainElementNameErrorMessage(name, qualifiedElementName(unqualified)));
+        throw std::runtime_error(enumerationDomainElementNameErrorMessage(name, qualifiedElementName(unqualified)));
 }
 
 bool NameService::nameCommand(const std::string& name, const Command& command) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     checkCommonName(name);
     return m_commands.record(name, command);
 }
 
 bool NameService::nameConstant(const std::string& name, const VexoValue::Value* value) {
-    if (name.empty() || value == nullptr) return false;
+    if (name.empty() || value == nullptr)
+        return false;
     checkCommonName(name);
-    if (m_constants.byEntity.count(value) != 0) return false;
+    if (m_constants.byEntity.count(value) != 0)
+        return false;
     m_constantValues.emplace_back(value);
     return m_constants.record(name, *value);
 }
 
 bool NameService::nameVariable(const std::string& name, const Variable& variable) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     checkCommonName(name);
     return m_variables.record(name, variable);
 }
@@ -81,14 +87,20 @@ bool NameService::nameVariable(const std::string& name, const Variable& variable
 bool NameService::nameEnumerationDomainElement(const std::string& fullName,
                                                const VexoValue::EnumerationDomainElement& element) {
     const auto parts = unqualify(fullName);
-    if (parts.first.empty() || parts.second.empty()) return false;
-    const std::string entity = qualifiedEntityName(parts.second);
+    if (parts.first.empty() || parts.second.empty())
+        return false;
+    checkEnumerationDomainElementName(fullName);
+    return m_elements.record(fullName, element);
+}
+
+void NameService::checkEnumerationDomainElementName(const std::string& fullName) const {
+    const std::string entity = qualifiedEntityName(unqualify(fullName).second);
     if (entity != NOT_FOUND_STRING)
         throw std::runtime_error(enumerationDomainElementNameErrorMessage(entity, fullName));
     if (m_elements.find(fullName) != nullptr)
         throw std::runtime_error("There are multiple enumeration domain elements with the"
-                                 " same fully qualified name '" + fullName + "'");
-    return m_elements.record(fullName, element);
+                                 " same fully qualified name '" +
+                                 fullName + "'");
 }
 
 bool NameService::nameDomain(const std::string& name, const VexoValue::Domain& domain) {
@@ -107,13 +119,16 @@ bool NameService::nameLocation(const std::string& name, const Location& location
 template <class T>
 const T* NameService::search(const Registry<T>& registry, const std::string& name, bool fullyQualified,
                              const Component* component) const {
-    if (fullyQualified) return registry.find(name);
+    if (fullyQualified)
+        return registry.find(name);
     if (component != nullptr) {
         for (const Component* c = component; c != nullptr; c = c->getContainer())
-            if (const T* found = registry.find(qualify(getName(*c), name))) return found;
+            if (const T* found = registry.find(qualify(getName(*c), name)))
+                return found;
     } else {
         for (const auto& entry : m_components.byName)
-            if (const T* found = registry.find(qualify(entry.first, name))) return found;
+            if (const T* found = registry.find(qualify(entry.first, name)))
+                return found;
     }
     return registry.find(name);
 }
@@ -147,12 +162,8 @@ const VexoValue::Domain* NameService::findDomain(const std::string& name, bool, 
 }
 
 const std::string& NameService::getName(const Command& command) const { return m_commands.nameOf(command); }
-const std::string& NameService::getName(const Component& component) const {
-    return m_components.nameOf(component);
-}
-const std::string& NameService::getName(const VexoValue::Value& constant) const {
-    return m_constants.nameOf(constant);
-}
+const std::string& NameService::getName(const Component& component) const { return m_components.nameOf(component); }
+const std::string& NameService::getName(const VexoValue::Value& constant) const { return m_constants.nameOf(constant); }
 const std::string& NameService::getName(const VexoValue::Domain& domain) const { return m_domains.nameOf(domain); }
 const std::string& NameService::getName(const VexoValue::EnumerationDomainElement& element) const {
     return m_elements.nameOf(element);
@@ -160,31 +171,35 @@ const std::string& NameService::getName(const VexoValue::EnumerationDomainElemen
 const std::string& NameService::getName(const Location& location) const { return m_locations.nameOf(location); }
 const std::string& NameService::getName(const Variable& variable) const { return m_variables.nameOf(variable); }
 
-const VexoValue::EnumerationDomainElement* NameService::lookupEnumerationDomainElement(
-    const std::string& fullName) const {
+const VexoValue::EnumerationDomainElement*
+NameService::lookupEnumerationDomainElement(const std::string& fullName) const {
     return m_elements.find(fullName);
 }
 
 bool NameService::isEnumerationDomainElementName(const std::string& name, bool qualified) const {
-    if (qualified) return m_elements.find(name) != nullptr;
+    if (qualified)
+        return m_elements.find(name) != nullptr;
     return qualifiedElementName(name) != NOT_FOUND_STRING;
 }
 
 std::string NameService::qualifiedElementName(const std::string& unqualifiedName) const {
     for (const auto& entry : m_elements.byName)
-        if (unqualify(entry.first).second == unqualifiedName) return entry.first;
+        if (unqualify(entry.first).second == unqualifiedName)
+            return entry.first;
     return NOT_FOUND_STRING;
 }
 
 std::string NameService::qualifiedEntityName(const std::string& name) const {
-    if (const Command* command = findCommand(name, false, nullptr)) return getName(*command);
-    if (const VexoValue::Value* constant = findConstant(name, false, nullptr)) return getName(*constant);
-    if (const Variable* variable = findVariable(name, false, nullptr)) return getName(*variable);
+    if (const Command* command = findCommand(name, false, nullptr))
+        return getName(*command);
+    if (const VexoValue::Value* constant = findConstant(name, false, nullptr))
+        return getName(*constant);
+    if (const Variable* variable = findVariable(name, false, nullptr))
+        return getName(*variable);
     return NOT_FOUND_STRING;
 }
 
-bool NameService::inCommonNamespace(const std::string& name, bool fullyQualified,
-                                    const Component* component) const {
+bool NameService::inCommonNamespace(const std::string& name, bool fullyQualified, const Component* component) const {
     return findCommand(name, fullyQualified, component) != nullptr ||
            findConstant(name, fullyQualified, component) != nullptr ||
            findVariable(name, fullyQualified, component) != nullptr;
@@ -196,7 +211,8 @@ const VexoValue::Value* NameService::getVariableValue(const Variable& variable) 
 
 std::vector<const VexoValue::Value*> NameService::getConstantValues() const {
     std::vector<const VexoValue::Value*> values;
-    for (const auto& entry : m_constants.byEntity) values.push_back(entry.first);
+    for (const auto& entry : m_constants.byEntity)
+        values.push_back(entry.first);
     return values;
 }
 
@@ -207,16 +223,19 @@ bool NameService::empty() const {
 }
 
 bool NameService::constrainGlobally(const std::string& text, bool assignment) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const ConstraintName entry(text, assignment);
     for (const ConstraintName& listed : m_globalConstraints)
-        if (listed == entry) return false;
+        if (listed == entry)
+            return false;
     m_globalConstraints.push_back(entry);
     return true;
 }
 
 bool NameService::constrainLocation(const std::string& text, const Location& location, bool assignment) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     m_locationConstraints.emplace(&location, ConstraintName(text, assignment));
     return true;
 }
@@ -233,14 +252,15 @@ NameService::ConstraintName NameService::findTransitionGuard(const Transition& t
 std::string NameService::commonNamespaceErrorMessage(const std::string& name) const {
     return "There are multiple model entities"
            " (Command, Constant, EnumerationDomainElement, or Variable)"
-           " with name '" + name + "'";
+           " with name '" +
+           name + "'";
 }
 
 std::string NameService::enumerationDomainElementNameErrorMessage(const std::string& entityName,
                                                                   const std::string& elementName) const {
     return "Unqualified name (" + unqualify(entityName).second + ") of entity '" + entityName +
-           "' clashes with unqualified name (" + unqualify(elementName).second +
-           ") of enumeration domain element '" + elementName + "'";
+           "' clashes with unqualified name (" + unqualify(elementName).second + ") of enumeration domain element '" +
+           elementName + "'";
 }
 
 void NameService::reset() {
@@ -258,9 +278,8 @@ void NameService::reset() {
 }
 
 bool NameService::invariant() const {
-    return m_commands.consistent() && m_components.consistent() && m_constants.consistent() &&
-           m_domains.consistent() && m_elements.consistent() && m_locations.consistent() &&
-           m_variables.consistent();
+    return m_commands.consistent() && m_components.consistent() && m_constants.consistent() && m_domains.consistent() &&
+           m_elements.consistent() && m_locations.consistent() && m_variables.consistent();
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -10,7 +10,7 @@ namespace VexoValue {
 class Value;
 class Domain;
 class EnumerationDomainElement;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoSystemModel {
 
@@ -43,24 +43,20 @@ public:
     // From a true result on, the name service owns the value.
     bool nameConstant(const std::string& name, const VexoValue::Value* value);
     bool nameVariable(const std::string& name, const Variable& variable);
-    bool nameEnumerationDomainElement(const std::string& fullName,
-                                      const VexoValue::EnumerationDomainElement& element);
+    bool nameEnumerationDomainElement(const std::string& fullName, const VexoValue::EnumerationDomainElement& element);
+    // Throws what nameEnumerationDomainElement would throw for the name, and records nothing.
+    void checkEnumerationDomainElementName(const std::string& fullName) const;
     bool nameDomain(const std::string& name, const VexoValue::Domain& domain);
     bool nameComponent(const std::string& name, const Component& component);
     bool nameLocation(const std::string& name, const Location& location);
 
-    const Command* findCommand(const std::string& name, bool fullyQualified,
-                               const Component* component) const;
+    const Command* findCommand(const std::string& name, bool fullyQualified, const Component* component) const;
     const VexoValue::Value* findConstant(const std::string& name, bool fullyQualified,
                                          const Component* component) const;
-    const Variable* findVariable(const std::string& name, bool fullyQualified,
-                                 const Component* component) const;
-    const Component* findComponent(const std::string& name, bool fullyQualified,
-                                   const Component* component) const;
-    const Location* findLocation(const std::string& name, bool fullyQualified,
-                                 const Component* component) const;
-    const VexoValue::Domain* findDomain(const std::string& name, bool fullyQualified,
-                                        const Component* component) const;
+    const Variable* findVariable(const std::string& name, bool fullyQualified, const Component* component) const;
+    const Component* findComponent(const std::string& name, bool fullyQualified, const Component* component) const;
+    const Location* findLocation(const std::string& name, bool fullyQualified, const Component* component) const;
+    const VexoValue::Domain* findDomain(const std::string& name, bool fullyQualified, const Component* component) const;
 
     const std::string& getName(const Command& command) const;
     const std::string& getName(const Component& component) const;
@@ -70,13 +66,11 @@ public:
     const std::string& getName(const Location& location) const;
     const std::string& getName(const Variable& variable) const;
 
-    const VexoValue::EnumerationDomainElement* lookupEnumerationDomainElement(
-        const std::string& fullName) const;
+    const VexoValue::EnumerationDomainElement* lookupEnumerationDomainElement(const std::string& fullName) const;
     bool isEnumerationDomainElementName(const std::string& name, bool qualified) const;
     std::string qualifiedElementName(const std::string& unqualifiedName) const;
     std::string qualifiedEntityName(const std::string& name) const;
-    bool inCommonNamespace(const std::string& name, bool fullyQualified,
-                           const Component* component) const;
+    bool inCommonNamespace(const std::string& name, bool fullyQualified, const Component* component) const;
     const VexoValue::Value* getVariableValue(const Variable& variable) const;
     std::vector<const VexoValue::Value*> getConstantValues() const;
     bool empty() const;
@@ -135,4 +129,4 @@ private:
     const SystemModel* m_model = nullptr;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -16,9 +16,9 @@ SystemModel::SystemModel()
     : m_entities(std::make_unique<VexoSystemModel_Impl::ModelEntities>()),
       m_partition(std::make_unique<VariablePartition>()),
       m_covariance(std::make_unique<const Covariance>()),
-      m_bindings(std::make_unique<Bindings>()) {
-    m_locationPool.reserve(POOL_SLOTS);
-    m_justificationPool.reserve(POOL_SLOTS);
+      m_bindings(std::make_unique<Bindings>()),
+      m_locationPool(POOL_SLOTS),
+      m_justificationPool(POOL_SLOTS) {
     NameService::getInstance().setSystemModel(this);
 }
 
@@ -131,31 +131,24 @@ bool SystemModel::isPristine() const {
 bool SystemModel::areContainersEmpty() const { return m_entities->empty() && m_partition->empty(); }
 
 SystemModel::LocationArray SystemModel::getComponentLocationMap() const {
-    if (m_locationPool.empty()) return new const Location* [getComponents().size()]();
-    LocationArray array = m_locationPool.back().release();
-    m_locationPool.pop_back();
-    return array;
+    return m_locationPool.get(getComponents().size());
 }
 
-void SystemModel::putComponentLocationMap(LocationArray array) const { m_locationPool.emplace_back(array); }
+void SystemModel::putComponentLocationMap(LocationArray array) const { m_locationPool.put(array); }
 
-// Pooled entries are cleared, which keeps their storage for the next user.
+// Recycled entries are cleared, which keeps their storage for the next user.
 SystemModel::JustificationArray SystemModel::getComponentJustification() const {
     const std::size_t count = getComponents().size();
-    if (m_justificationPool.empty()) return new LocationJustification[count];
-    JustificationArray array = m_justificationPool.back().release();
-    m_justificationPool.pop_back();
+    JustificationArray array = m_justificationPool.get(count);
     std::for_each(array, array + count, [](LocationJustification& j) { j.clear(); });
     return array;
 }
 
-void SystemModel::putComponentJustification(JustificationArray array) const {
-    m_justificationPool.emplace_back(array);
-}
+void SystemModel::putComponentJustification(JustificationArray array) const { m_justificationPool.put(array); }
 
-void SystemModel::drainPool() const { m_locationPool.clear(); }
+void SystemModel::drainPool() const { m_locationPool.drain(); }
 
-void SystemModel::drainCJPool() const { m_justificationPool.clear(); }
+void SystemModel::drainCJPool() const { m_justificationPool.drain(); }
 
 bool SystemModel::findVariable(const Variable& variable, const VariableList& list) {
     return std::find(list.begin(), list.end(), &variable) != list.end();

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ArrayPool.h"
 #include "Covariance.h"
 #include "Location.h"
 #include "ModelEntities.h"
@@ -93,8 +94,8 @@ private:
     std::unique_ptr<VariablePartition> m_partition;
     std::unique_ptr<const Covariance> m_covariance;
     std::unique_ptr<Bindings> m_bindings;
-    mutable std::vector<std::unique_ptr<const Location*[]>> m_locationPool;
-    mutable std::vector<std::unique_ptr<VexoJustification::LocationJustification[]>> m_justificationPool;
+    mutable VexoSystemModel_Impl::ArrayPool<const Location*> m_locationPool;
+    mutable VexoSystemModel_Impl::ArrayPool<VexoJustification::LocationJustification> m_justificationPool;
 };
 
 std::ostream& operator<<(std::ostream& out, const SystemModel& model);

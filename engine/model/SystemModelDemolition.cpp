@@ -5,17 +5,6 @@
 
 namespace VexoSystemModel_Impl {
 
-void SystemModelDemolition::demolish() {
-    m_entities.commands.destroy();
-    m_entities.components.destroy();
-    for (auto& entry : m_entities.locationConstraints) entry.second.destroy();
-    m_entities.persistentConstraints.destroy();
-    m_entities.transitions.destroy();
-    m_entities.variables.destroy();
-    m_entities.domains.destroy();
-    clearModelEntityContainers();
-}
+void SystemModelDemolition::demolish() { m_entities.clear(); }
 
-void SystemModelDemolition::clearModelEntityContainers() { m_entities.locationConstraints.clear(); }
-
-}  // namespace VexoSystemModel_Impl
+} // namespace VexoSystemModel_Impl

@@ -13,9 +13,7 @@ public:
     bool invariant() const { return true; }
 
 private:
-    void clearModelEntityContainers();
-
     ModelEntities& m_entities;
 };
 
-}  // namespace VexoSystemModel_Impl
+} // namespace VexoSystemModel_Impl

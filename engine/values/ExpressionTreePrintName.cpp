@@ -7,6 +7,7 @@
 #include "IntervalValue.h"
 #include "NameService.h"
 #include "OperatorNode.h"
+#include "PrintOrder.h"
 #include "RealValue.h"
 #include "StringUtilities.h"
 #include "VariableOperandNode.h"
@@ -30,14 +31,14 @@ std::string ExpressionTreePrintName::printName(const ExpressionNode& node) const
     return printName(static_cast<const ConstantOperandNode&>(node));
 }
 
+// One string grows from left to right: building each subtree's text apart would copy a deep
+// chain's text once per level.
 std::string ExpressionTreePrintName::printName(const OperatorNode& node) const {
-    const std::string name = opcodeToString(node.getCode());
-    const std::string left = node.getLeftChild() ? printName(*node.getLeftChild()) : "";
-    if (arity(node.getCode()) == 1) {
-        return name + "(" + left + ")";
-    }
-    const std::string right = node.getRightChild() ? printName(*node.getRightChild()) : "";
-    return "(" + left + ")" + name + "(" + right + ")";
+    std::string name;
+    walkInPrintOrder(
+        node, [&name](const std::string& text) { name += text; },
+        [&name, this](const ExpressionNode& operand) { name += printName(operand); });
+    return name;
 }
 
 std::string ExpressionTreePrintName::entityName(const std::string& fullName) const {
@@ -64,10 +65,14 @@ std::string ExpressionTreePrintName::printName(const ConstantOperandNode& node) 
 
 std::string ExpressionTreePrintName::printName(const Value& value) const {
     switch (value.getType()) {
-    case BOOLEAN: return printName(static_cast<const BooleanValue&>(value));
-    case ENUMERATION: return printName(static_cast<const EnumerationValue&>(value));
-    case REAL: return printName(static_cast<const RealValue&>(value));
-    case INTERVAL: return printName(static_cast<const IntervalValue&>(value));
+    case BOOLEAN:
+        return printName(static_cast<const BooleanValue&>(value));
+    case ENUMERATION:
+        return printName(static_cast<const EnumerationValue&>(value));
+    case REAL:
+        return printName(static_cast<const RealValue&>(value));
+    case INTERVAL:
+        return printName(static_cast<const IntervalValue&>(value));
     }
     return "";
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ExpressionNode.h"
 #include "OperatorCode.h"
@@ -49,13 +51,32 @@ public:
     static const VexoSystemModel::SystemModel* getSystemModel() { return m_pSystemModel; }
 
 private:
+    // What one propagation stage of a node asks for: a child to propagate next, or (child null) the
+    // node's result.
+    struct Step {
+        const ExpressionNode* child;
+        PropagationResult result;
+    };
+    static Step descend(const ExpressionNode& child) { return {&child, {true, false}}; }
+    static Step done(PropagationResult result) { return {nullptr, result}; }
+
+    static ExpressionNode* copyChild(const ExpressionNode* child,
+                                     std::vector<std::pair<const OperatorNode*, OperatorNode*>>& pending);
     const VexoValue::Value* childValue(const ExpressionNode& child, const VexoSystemModel::Bindings& bindings) const;
+    const VexoValue::Value* evaluateFrom(const VexoValue::Value* a, const VexoValue::Value* b,
+                                         const VexoSystemModel::Bindings& bindings) const;
     bool applyEvaluator(const VexoValue::Value& r, const VexoValue::Value& a, const VexoValue::Value* b) const;
     bool applyPropagator(const VexoValue::Value& r, const VexoValue::Value& a, const VexoValue::Value* b) const;
-    PropagationResult propagateUnary(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
-    PropagationResult propagateImplication(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
-    PropagationResult propagateAssignment(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
-    PropagationResult propagateBinary(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
+    Step propagationStep(int stage, PropagationResult child, PropagationResult& first,
+                         const VexoSystemModel::Bindings& bindings) const;
+    Step finishUnary(PropagationResult child, const VexoSystemModel::Bindings& bindings,
+                     const VexoValue::Value& r) const;
+    Step propagateImplication(int stage, PropagationResult child, const VexoSystemModel::Bindings& bindings,
+                              const VexoValue::Value& r) const;
+    Step propagateAssignment(int stage, PropagationResult child, PropagationResult& right,
+                             const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
+    Step propagateBinary(int stage, PropagationResult child, PropagationResult& left,
+                         const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
     bool typeRulesHold() const;
 
     OperatorCode m_code;

@@ -92,7 +92,7 @@ void ModelSummary::printTransitions(std::ostream& out) const
     for (const auto* transition : m_model.getTransitions()) {
         if (transition->getGuard() != nullptr)
             ++guarded;
-        else if (&transition->getFrom() == &transition->getTo() && transition->getProbability() == 0.0)
+        else if (transition->getFrom().getSelfTransition() == transition)
             ++self;
     }
     const auto total = m_model.getTransitions().size();

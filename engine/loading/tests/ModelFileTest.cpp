@@ -158,6 +158,19 @@ TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension)
     EXPECT_EQ(m_reader.getErrorMessage(), "Unrecognized harness file extension: '.txt'");
 }
 
+// The clash is found at the second element: neither the domain nor its first element may stay behind.
+TEST_F(ModelFileTest, RefusedElementNameLeavesNoPartOfTheDomain)
+{
+    EXPECT_EQ(loadModel("Component P\nVariable P.off Real false NONE\nDomain Mode Enumeration ( on off )\n"),
+              "Unqualified name (off) of entity 'P.off' clashes with unqualified name (off) of enumeration domain "
+              "element 'Mode.off'");
+    const auto& names = VexoSystemModel::NameService::getInstance();
+    EXPECT_TRUE(m_model->getDomains().empty());
+    EXPECT_EQ(names.findDomain("Mode", true, nullptr), nullptr);
+    EXPECT_EQ(names.lookupEnumerationDomainElement("Mode.on"), nullptr);
+    EXPECT_FALSE(names.isEnumerationDomainElementName("on", false));
+}
+
 TEST_F(ModelFileTest, ElementNamesSplitOnlyAtBlanks)
 {
     using VexoLoaders_Impl::DomainCreator;

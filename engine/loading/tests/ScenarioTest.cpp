@@ -162,6 +162,21 @@ TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles)
         reader.createScenarioReader(writeFile("2 OBSERVE P.y 1\n", ".vas"), m_scenario));
     ASSERT_NE(scenarioReader, nullptr);
     EXPECT_DOUBLE_EQ(scenarioReader->getTelemetry(1.0), 1.0);
+    scenarioReader.reset(reader.createScenarioReader(writeFile("", ".vas"), m_scenario));
+    EXPECT_NE(scenarioReader, nullptr);
+}
+
+// A directory opens as a stream but yields nothing: it must not pass for an empty scenario.
+TEST_F(ScenarioTest, DirectoryIsRefusedAsUnreadable)
+{
+    char pattern[] = "/tmp/scenarioXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = std::string(pattern) + ".vas";
+    ASSERT_EQ(std::rename(pattern, directory.c_str()), 0);
+    VexoReaders::Reader reader;
+    EXPECT_EQ(reader.createScenarioReader(directory, m_scenario), nullptr);
+    EXPECT_EQ(reader.getErrorMessage(), "Unable to open '" + directory + "' for reading");
+    rmdir(directory.c_str());
 }
 
 }  // namespace

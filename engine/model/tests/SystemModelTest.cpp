@@ -171,6 +171,27 @@ TEST_F(SystemModelTest, PoolsRecycleArrays) {
     EXPECT_TRUE(model->invariant());
 }
 
+// A state made for a one-component model outlives a reload with three components: the arrays it
+// hands back must not be lent out for the new model.
+TEST_F(SystemModelTest, PoolsNeverHandOutAnArrayOfAnotherLength) {
+    const Component* only = factory->createComponent(0, nullptr);
+    const Location* first[] = {factory->createLocation(*only)};
+    auto old = std::make_unique<SystemLocation>(first, *model);
+    SystemModel::JustificationArray oldJustifications = model->getComponentJustification();
+
+    model->reset();
+    const Location* three[3];
+    for (unsigned long i = 0; i < 3; ++i) three[i] = factory->createLocation(*factory->createComponent(i, nullptr));
+    old.reset();
+    model->putComponentJustification(oldJustifications);
+
+    SystemLocation next(three, *model);
+    for (unsigned long i = 0; i < 3; ++i) EXPECT_EQ(next.getLocations()[i], three[i]);
+    SystemModel::JustificationArray justifications = model->getComponentJustification();
+    for (unsigned long i = 0; i < 3; ++i) EXPECT_TRUE(justifications[i].empty());
+    model->putComponentJustification(justifications);
+}
+
 // Named constants may be enumeration values that hand their element arrays back to a domain of
 // the model, so they have to be gone before the domains are.
 TEST_F(SystemModelTest, DestroyingAModelFreesNamedConstantsBeforeItsDomains) {
