@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -100,6 +101,15 @@ protected:
         for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates())
             candidates.push_back(candidate.get());
         return candidates;
+    }
+
+    // The destinations of every current candidate, sorted.
+    std::vector<std::vector<std::string>> currentDestinations() const {
+        std::vector<std::vector<std::string>> all;
+        for (const Candidate* candidate : current())
+            all.push_back(destinations(*candidate));
+        std::sort(all.begin(), all.end());
+        return all;
     }
 
     // The destinations of a candidate's mode changes by name, in time order.
