@@ -75,7 +75,8 @@ using Names = std::vector<std::vector<std::string>>;
 
 TEST_F(ReasoningEngineTest, FirstStepWithTheNominalConsistentSearchesNothing) {
     startChain("", NOMINAL);
-    EXPECT_TRUE(m_engine->isPristine() == false && m_engine->isInitialized());
+    EXPECT_FALSE(m_engine->isPristine());
+    EXPECT_TRUE(m_engine->isInitialized());
     EXPECT_FALSE(m_engine->step(0.0));
     EXPECT_FALSE(m_engine->isSearchActive());
     EXPECT_TRUE(m_engine->isFaultless());
