@@ -107,4 +107,51 @@ TEST_F(StateSpaceFilterTest, ModelWithoutOutputsOrAutonomousVariablesOnlyWritesD
     EXPECT_EQ(state.getOutputValues().size(), 0u);
 }
 
+// A damped oscillator driven by a varying input, predicted by the propagating filter and by both
+// linear filters side by side from the same start.
+class LinearAgreementTest : public StateSpaceFixture {
+protected:
+    LinearAgreementTest() {
+        declare({"x", "v"}, true);
+        inputs({"u"});
+        outputs({"y"});
+        constrain("xD = v");
+        constrain("vD = -0.5 * x - 0.2 * v + u");
+        constrain("y = 2 * x - v + 1");
+    }
+};
+
+TEST_F(LinearAgreementTest, ConstraintAndEquationSystemsPredictTheSameOverManySteps) {
+    const FilterType kinds[] = {VexoParameters::CONSTRAINT_SYSTEM, VexoParameters::EQUATION_SYSTEM,
+                                VexoParameters::KALMAN_FILTER};
+    for (auto integrator : {VexoParameters::EULER, VexoParameters::RUNGE_KUTTA}) {
+        SCOPED_TRACE(integrator);
+        VexoParameters::Parameters::getInstance().setIntegratorType(integrator);
+        std::vector<std::unique_ptr<Filter>> filters;
+        std::vector<HybridState> states;
+        for (FilterType kind : kinds) {
+            filters.push_back(FilterFactory::createInstance(kind, *model));
+            states.push_back(stateIn(on, {{"x", 1.0}, {"v", -0.5}}));
+        }
+        auto previous = telemetry({{"u", 0.0}});
+        double reference[3] = {0, 0, 0};
+        for (int i = 0; i <= 300; ++i) {
+            auto now = telemetry({{"u", std::sin(0.1 * i)}});
+            for (std::size_t k = 0; k < filters.size(); ++k) {
+                ASSERT_EQ(step(*filters[k], 0.05 * i, i == 0 ? 0.0 : 0.05, states[k], *now, previous.get()), nullptr);
+                const double predicted[3] = {magnitude(states[k].getValue(variable("x"))),
+                                             magnitude(states[k].getValue(variable("v"))), valueOf("y")};
+                for (int j = 0; j < 3; ++j) {
+                    if (k == 0)
+                        reference[j] = predicted[j];
+                    else
+                        ASSERT_NEAR(predicted[j], reference[j], 1e-9) << "kind " << kinds[k] << " step " << i;
+                }
+            }
+            previous = std::move(now);
+        }
+        EXPECT_GT(std::fabs(reference[0] - 1.0), 0.1) << "the state moved";
+    }
+}
+
 } // namespace

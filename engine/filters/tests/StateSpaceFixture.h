@@ -70,12 +70,12 @@ protected:
 
     // One step of the nominal candidate; returns the failed constraint.
     const VexoSystemModel::Constraint* step(Filter& filter, double time, double dt, HybridState& state,
-                                            const Telemetry& now) {
+                                            const Telemetry& now, const Telemetry* previous = nullptr) {
         VexoCandidate::Candidate nominal({}, 0.0, state);
         VexoFilters::ResetMap resets;
         bool applied = false;
-        const auto* failed =
-            filter.simulateOneStep(nominal, time, dt, state, now, now, false, resets, model->getBindings(), applied);
+        const auto* failed = filter.simulateOneStep(nominal, time, dt, state, now, previous ? *previous : now, false,
+                                                    resets, model->getBindings(), applied);
         EXPECT_TRUE(applied);
         return failed;
     }
