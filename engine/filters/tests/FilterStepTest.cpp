@@ -306,3 +306,34 @@ TEST_F(FilterStepTest, BothConstraintKindsFindAnOutputThatContradictsItsReported
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilterStepTest, JustifiedPropagationStartsFromTheLocationsAndNothingElse) {
+    const Constraint* whileOpen = factory->createConstraint(op(Code::EQUAL, v(*u), c(3)), false, open, false);
+    VexoJustification::LocationJustification beingOpen, stale;
+    beingOpen.addTransition(1.0, *opening);
+    valve->setJustification(*open, beingOpen);
+    stale.addTransition(7.0, *jamming);
+    bindings().setJustification(*decay, stale); // left over from another candidate
+
+    VexoFilters_Impl::ConstraintSystem filter(*model);
+    const Location* map[1] = {open};
+    const SystemLocation locations(map, *model);
+    auto now = telemetry({});
+    EXPECT_EQ(
+        filter.simulateInternal(1.0, locations, filter.activeConstraints(locations), *now, true, model->getBindings()),
+        nullptr);
+
+    VexoJustification::Justification::TransitionSet found;
+    bindings().getJustification(*whileOpen).getTransitions(found, 1.0);
+    EXPECT_EQ(found, VexoJustification::Justification::TransitionSet{opening});
+    found.clear();
+    bindings().getJustification(*decay).getTransitions(found, 7.0);
+    EXPECT_TRUE(found.empty()) << "a persistent constraint rests on no earlier assumption";
+    found.clear();
+    bindings().getJustification(*decay).getTransitions(found, 1.0);
+    EXPECT_EQ(found, VexoJustification::Justification::TransitionSet{opening}) << "it learns through u";
+}
+
+} // namespace
