@@ -15,7 +15,7 @@ class Filter;
 // Makes the filter of a filter type, owned by the caller.
 class FilterFactory {
 public:
-    // Null for a value outside the filter types; the state-space kinds are refused with an error.
+    // Null for a value outside the filter types.
     static std::unique_ptr<Filter> createInstance(VexoParameters::FilterType type,
                                                   const VexoSystemModel::SystemModel& model);
 };

@@ -82,6 +82,7 @@ const std::map<std::string, Setter>& setters()
         {"usedependencygraphs", &ParameterSetter::setUseDependencyGraphs},
         {"commandstobacktrackacross", &ParameterSetter::setCommandsToBacktrackAcross},
         {"systemlocationchangestobacktrackacross", &ParameterSetter::setSystemLocationChangesToBacktrackAcross},
+        {"kalmanmeasurementupdate", &ParameterSetter::setKalmanMeasurementUpdate},
     };
     return table;
 }
@@ -236,6 +237,11 @@ void ParameterSetter::setCommandsToBacktrackAcross(const std::string& value)
 void ParameterSetter::setSystemLocationChangesToBacktrackAcross(const std::string& value)
 {
     parameters().setBacktrackingLocationCount(wholeCount(value, "system location-changes-to-backtrack-across"));
+}
+
+void ParameterSetter::setKalmanMeasurementUpdate(const std::string& value)
+{
+    parameters().setKalmanMeasurementUpdate(truthWord(value, "Kalman measurement update"));
 }
 
 }  // namespace VexoParameters

@@ -33,6 +33,7 @@ public:
     static void setUseDependencyGraphs(const std::string& value);
     static void setCommandsToBacktrackAcross(const std::string& value);
     static void setSystemLocationChangesToBacktrackAcross(const std::string& value);
+    static void setKalmanMeasurementUpdate(const std::string& value);
 };
 
 }  // namespace VexoParameters

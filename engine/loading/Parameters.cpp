@@ -44,6 +44,7 @@ void Parameters::reset()
     m_maximumCandidateCount = DEFAULT_MAXIMUM_CANDIDATE_COUNT;
     m_maximumCandidateGenerationTime = DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME;
     m_maximumCandidatesToTry = DEFAULT_MAXIMUM_CANDIDATES_TO_TRY;
+    m_kalmanMeasurementUpdate = DEFAULT_KALMAN_MEASUREMENT_UPDATE;
 }
 
 bool Parameters::areValuesDefault() const
@@ -59,7 +60,8 @@ bool Parameters::areValuesDefault() const
            m_transitionType == DEFAULT_TRANSITION_TYPE && m_filterType == DEFAULT_FILTER_TYPE &&
            m_maximumCandidateCount == DEFAULT_MAXIMUM_CANDIDATE_COUNT &&
            m_maximumCandidateGenerationTime == DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME &&
-           m_maximumCandidatesToTry == DEFAULT_MAXIMUM_CANDIDATES_TO_TRY;
+           m_maximumCandidatesToTry == DEFAULT_MAXIMUM_CANDIDATES_TO_TRY &&
+           m_kalmanMeasurementUpdate == DEFAULT_KALMAN_MEASUREMENT_UPDATE;
 }
 
 bool Parameters::isCandidateGenerationBounded() const

@@ -41,6 +41,7 @@ public:
     static constexpr bool DEFAULT_GENERATE_UNIQUE_CANDIDATES = false;
     static constexpr Count DEFAULT_NUMBER_CONSISTENCY_CHECKS = 1;
     static constexpr Count UNBOUNDED_CONSISTENCY_CHECKS = UNBOUNDED;
+    static constexpr bool DEFAULT_KALMAN_MEASUREMENT_UPDATE = false;
 
     static Parameters& getInstance();
     static void destroy();
@@ -68,6 +69,7 @@ public:
     void setTestNewerCandidatesFirst(bool first) { m_testNewerCandidatesFirst = first; }
     void setGenerateUniqueCandidates(bool unique) { m_generateUniqueCandidates = unique; }
     void setNumberOfConsistencyChecks(Count count);
+    void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
 
     FilterType getFilterType() const { return m_filterType; }
     Count getMaximumCandidateCount() const { return m_maximumCandidateCount; }
@@ -88,6 +90,7 @@ public:
     bool isTestNewerCandidatesFirst() const { return m_testNewerCandidatesFirst; }
     bool isGenerateUniqueCandidates() const { return m_generateUniqueCandidates; }
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
+    bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
 
     // Leaves the default generation time, both backtracking counts and the number
     // of potential candidates as they are.
@@ -120,6 +123,7 @@ private:
     bool m_testNewerCandidatesFirst;
     bool m_generateUniqueCandidates;
     Count m_numberOfConsistencyChecks;
+    bool m_kalmanMeasurementUpdate;
 };
 
 }  // namespace VexoParameters

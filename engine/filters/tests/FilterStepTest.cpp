@@ -11,9 +11,11 @@
 #include "FilterFactory.h"
 #include "HybridState.h"
 #include "Inconsistency.h"
+#include "KalmanFilter.h"
 #include "Location.h"
 #include "Parameters.h"
 #include "SolvedConstraintSystem.h"
+#include "StateSpaceEquationFilter.h"
 #include "Telemetry.h"
 #include "Transition.h"
 #include "Variable.h"
@@ -238,23 +240,23 @@ TEST_F(FilterStepTest, ActiveConstraintsArePersistentOnesThenThoseOfCurrentLocat
     EXPECT_EQ(filter.activeConstraints(SystemLocation(map, *model)), (Filter::ConstraintList{decay, later}));
 }
 
-TEST_F(FilterStepTest, FactoryMakesTheConstraintKindsAndRefusesTheOthersByName) {
-    EXPECT_NE(dynamic_cast<VexoFilters_Impl::ConstraintSystem*>(
-                  FilterFactory::createInstance(VexoParameters::CONSTRAINT_SYSTEM, *model).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<VexoFilters_Impl::SolvedConstraintSystem*>(
-                  Filter::createInstance(VexoParameters::SOLVED_CONSTRAINT_SYSTEM, *model).get()),
-              nullptr);
+TEST_F(FilterStepTest, FactoryMakesEachFilterKindAndNothingForOtherValues) {
+    const std::vector<std::pair<VexoParameters::FilterType, bool (*)(const Filter*)>> kinds = {
+        {VexoParameters::CONSTRAINT_SYSTEM,
+         [](const Filter* f) { return dynamic_cast<const VexoFilters_Impl::ConstraintSystem*>(f) != nullptr; }},
+        {VexoParameters::SOLVED_CONSTRAINT_SYSTEM,
+         [](const Filter* f) { return dynamic_cast<const VexoFilters_Impl::SolvedConstraintSystem*>(f) != nullptr; }},
+        {VexoParameters::EQUATION_SYSTEM,
+         [](const Filter* f) {
+             return dynamic_cast<const VexoFilters_Impl::StateSpaceEquationFilter*>(f) != nullptr &&
+                    dynamic_cast<const VexoFilters_Impl::KalmanFilter*>(f) == nullptr;
+         }},
+        {VexoParameters::KALMAN_FILTER,
+         [](const Filter* f) { return dynamic_cast<const VexoFilters_Impl::KalmanFilter*>(f) != nullptr; }},
+    };
+    for (const auto& kind : kinds)
+        EXPECT_TRUE(kind.second(Filter::createInstance(kind.first, *model).get())) << kind.first;
     EXPECT_EQ(FilterFactory::createInstance(static_cast<VexoParameters::FilterType>(7), *model), nullptr);
-    for (auto refused : {std::make_pair(VexoParameters::EQUATION_SYSTEM, "equationsystem"),
-                         std::make_pair(VexoParameters::KALMAN_FILTER, "kalmanfilter")}) {
-        try {
-            FilterFactory::createInstance(refused.first, *model);
-            ADD_FAILURE() << refused.second << " was made";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(refused.second), std::string::npos) << error.what();
-        }
-    }
 }
 
 TEST(InconsistencyTest, ThreeShapesKeepTheirInvariant) {

@@ -88,8 +88,8 @@ TEST_P(TankIntegrationTest, RungeKuttaIsOrdersOfMagnitudeCloserThanEuler) {
     EXPECT_LT(rungeKutta * 1e4, euler);
 }
 
-INSTANTIATE_TEST_SUITE_P(ConstraintKinds, TankIntegrationTest,
-                         ::testing::Values(VexoParameters::CONSTRAINT_SYSTEM,
-                                           VexoParameters::SOLVED_CONSTRAINT_SYSTEM));
+INSTANTIATE_TEST_SUITE_P(AllKinds, TankIntegrationTest,
+                         ::testing::Values(VexoParameters::CONSTRAINT_SYSTEM, VexoParameters::SOLVED_CONSTRAINT_SYSTEM,
+                                           VexoParameters::EQUATION_SYSTEM, VexoParameters::KALMAN_FILTER));
 
 } // namespace

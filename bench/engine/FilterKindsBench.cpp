@@ -1,0 +1,99 @@
+// One time step of each kind of filter on the same generated linear model: n states, each decaying
+// towards its neighbour and a common input, and one output per state.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Candidate.h"
+#include "ConstraintParserState.h"
+#include "Filter.h"
+#include "HybridState.h"
+#include "NameService.h"
+#include "Parameters.h"
+#include "RealValue.h"
+#include "SymbolTable.h"
+#include "SystemLocation.h"
+#include "SystemModel.h"
+#include "SystemModelLoader.h"
+#include "Telemetry.h"
+#include "Variable.h"
+
+using namespace VexoSystemModel;
+
+namespace {
+
+struct LinearModel {
+    explicit LinearModel(int n) {
+        NameService::destroy();
+        VexoParameters::Parameters::getInstance().reset();
+        VexoLoaders_Impl::initializeParsing();
+        model = std::make_unique<SystemModel>();
+        loader = std::make_unique<VexoLoaders::SystemModelLoader>(*model, true);
+        loader->createComponent("Plant", nullptr);
+        const Location* running = loader->createLocation("Run", "Plant");
+        const Variable* u = loader->createVariable("u", "Real", false, "");
+        u->makeInput();
+        model->addInputVariable(*u);
+        HybridState::ValueMap values;
+        for (int i = 0; i < n; ++i) {
+            const std::string x = "x" + std::to_string(i);
+            values[loader->createVariable(x, "Real", true, "")] = new VexoValue::RealValue(1.0, nullptr, true);
+            const Variable* y = loader->createVariable("y" + std::to_string(i), "Real", false, "");
+            y->makeOutput();
+            model->addOutputVariable(*y);
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::string x = "x" + std::to_string(i);
+            const std::string next = i + 1 < n ? " + 0.1 * x" + std::to_string(i + 1) : "";
+            loader->createConstraint(x + "D = -1 * " + x + next + " + u", "", "false");
+            loader->createConstraint("y" + std::to_string(i) + " = " + x + " + 1", "", "false");
+        }
+        const Location* map[1] = {running};
+        state = std::make_unique<HybridState>(SystemLocation(map, *model), values, *model, false);
+        telemetry.reportInputVariableValue(*u, new VexoValue::RealValue(1.0, nullptr, true));
+    }
+    ~LinearModel() {
+        state.reset();
+        loader.reset();
+        model.reset();
+        VexoParameters::Parameters::destroy();
+    }
+
+    std::unique_ptr<SystemModel> model;
+    std::unique_ptr<VexoLoaders::SystemModelLoader> loader;
+    std::unique_ptr<HybridState> state;
+    VexoScenarioManager::Telemetry telemetry;
+};
+
+void BM_FilterStep(benchmark::State& run, VexoParameters::FilterType kind) {
+    LinearModel linear(static_cast<int>(run.range(0)));
+    std::unique_ptr<VexoFilters::Filter> filter = VexoFilters::Filter::createInstance(kind, *linear.model);
+    VexoCandidate::Candidate nominal({}, 0.0, *linear.state);
+    VexoFilters::ResetMap resets;
+    bool applied = false;
+    double time = 0.0;
+    // The first step builds what a kind keeps between steps.
+    filter->simulateOneStep(nominal, time, 0.0, *linear.state, linear.telemetry, linear.telemetry, false, resets,
+                            linear.model->getBindings(), applied);
+    for (auto _ : run) {
+        time += 0.01;
+        resets.clear();
+        benchmark::DoNotOptimize(filter->simulateOneStep(nominal, time, 0.01, *linear.state, linear.telemetry,
+                                                         linear.telemetry, false, resets, linear.model->getBindings(),
+                                                         applied));
+    }
+    if (!applied)
+        run.SkipWithError("the step was not applied");
+    run.SetItemsProcessed(run.iterations());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_FilterStep, constraints, VexoParameters::CONSTRAINT_SYSTEM)->Arg(10)->Arg(100);
+BENCHMARK_CAPTURE(BM_FilterStep, solvedconstraints, VexoParameters::SOLVED_CONSTRAINT_SYSTEM)->Arg(10)->Arg(100);
+BENCHMARK_CAPTURE(BM_FilterStep, equationsystem, VexoParameters::EQUATION_SYSTEM)->Arg(10)->Arg(100);
+BENCHMARK_CAPTURE(BM_FilterStep, kalmanfilter, VexoParameters::KALMAN_FILTER)->Arg(10)->Arg(100);
+
+BENCHMARK_MAIN();
