@@ -31,6 +31,12 @@ ScenarioFile ScenarioFile::read(const std::string& fileName) {
     const std::string where = "Scenario file '" + fileName + "'";
     ScenarioFile scenario;
     while (std::unique_ptr<Zel::ZelData> record{reader.getNextMessage()}) {
+        // Receivers cut the stream at the last ';' received, so one inside a
+        // quoted text can split the record in two on its way.
+        const std::string line = lineOf(*record);
+        if (line.find(';') != line.size() - 1) {
+            throw Zel::ZelException(where + ": a ';' inside a record can cut it apart on its way: " + line);
+        }
         if (auto description = dynamic_cast<Zel::ScenarioData*>(record.get())) {
             if (scenario.m_description) {
                 throw Zel::ZelException(where + " holds more than one scenarioInfo record.");

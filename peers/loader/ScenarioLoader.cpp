@@ -45,16 +45,16 @@ bool ScenarioLoader::awaitStatus(const std::string& status) {
     }
 }
 
+// The description comes last and closes the hand-over: the recorder passes
+// every status on to the data source, so SCENARIO_STARTED may overtake the
+// time line there, but nothing else reaches it on another way.
 bool ScenarioLoader::handOver() {
-    if (!send(m_scenario.description())) {
-        return false;
-    }
     for (const std::unique_ptr<Zel::ZelData>& record : m_scenario.timeline()) {
         if (!send(*record)) {
             return false;
         }
     }
-    return send(Zel::ScenarioStatusData(Zel::ScenarioStatusData::STARTED));
+    return send(m_scenario.description()) && send(Zel::ScenarioStatusData(Zel::ScenarioStatusData::STARTED));
 }
 
 bool ScenarioLoader::send(const Zel::ZelData& record) {

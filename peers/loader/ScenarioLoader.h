@@ -10,8 +10,8 @@
 
 // The loader role: listens for the data source, and once the data source
 // reports that the recorder runs (status SDS_AWAITING_DA) connects to the
-// recorder and hands the scenario over: the description, the time line and
-// then SCENARIO_STARTED, which closes the hand-over and starts the run. Ends
+// recorder and hands the scenario over: the time line, then the description,
+// which closes the hand-over, then SCENARIO_STARTED for the recording. Ends
 // when the data source ends the scenario.
 class ScenarioLoader {
 public:

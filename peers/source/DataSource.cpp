@@ -57,29 +57,26 @@ bool DataSource::awaitRecorder() {
     return false;
 }
 
-// The loader's hand-over and the algorithm's DA_READY, in either order. Before
-// SCENARIO_STARTED every other record belongs to the hand-over: the algorithm
-// is started only once the data source reports the scenario received.
+// The loader's hand-over and the algorithm's DA_READY, in either order. Until
+// the description closes the hand-over, readings, commands and injections
+// belong to the time line: the algorithm is started only once the data
+// source reports the scenario received.
 bool DataSource::receiveScenario() {
-    bool received = false;
-    while (!received || !m_algorithmReady) {
+    while (!m_description || !m_algorithmReady) {
         std::unique_ptr<Zel::ZelData> record = m_inbox.next(FOREVER);
         if (!record) {
             return false;
         }
         if (isStatus(record.get(), Zel::ScenarioStatusData::DA_READY)) {
             m_algorithmReady = true;
-        } else if (isStatus(record.get(), Zel::ScenarioStatusData::STARTED)) {
-            if (!m_description) {
-                std::cerr << "scenario-data-source: the loader started the run without a scenario" << std::endl;
-                return false;
-            }
-            received = true;
-            std::cout << "SDS_SCENARIO_RECEIVED" << std::endl;
+        } else if (auto error = dynamic_cast<const Zel::ErrorData*>(record.get())) {
+            std::cerr << "scenario-data-source: the scenario arrived damaged: " << error->getError() << std::endl;
+            return false;
         } else if (auto description = dynamic_cast<Zel::ScenarioData*>(record.get())) {
             record.release();
             m_description.reset(description);
-        } else if (!received && !dynamic_cast<const Zel::ScenarioStatusData*>(record.get())) {
+            std::cout << "SDS_SCENARIO_RECEIVED" << std::endl;
+        } else if (!m_description && !dynamic_cast<const Zel::ScenarioStatusData*>(record.get())) {
             m_timeline.push_back(std::move(record));
         }
     }

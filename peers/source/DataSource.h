@@ -11,8 +11,8 @@
 #include "ZelConnector.h"
 
 // The data source role. Once the recorder is ready it reports
-// SDS_AWAITING_DA, takes the scenario the loader hands over (description,
-// time line, then SCENARIO_STARTED), and plays it as soon as the algorithm
+// SDS_AWAITING_DA, takes the scenario the loader hands over (the time line,
+// closed by the description), and plays it as soon as the algorithm
 // reports DA_READY: readings and commands to the algorithm and the
 // recorder, fault injections to the recorder, the algorithm's commands passed
 // on as its own. After the time line it sends SCENARIO_ENDED and waits for

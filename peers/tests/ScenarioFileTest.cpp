@@ -68,6 +68,8 @@ TEST_F(ScenarioFileTest, RejectsWhatNoTimeLineHolds) {
         {DESCRIPTION + "sensors @200 { a = 1 };\ncommand @100 { R = true };\n",
          ": the time line goes back in time at: command @100 { R = true };"},
         {DESCRIPTION + "sensors @0 { a = };\n", "syntax error"},
+        {DESCRIPTION + "sensors @0 { a = 'x;y' };\n",
+         ": a ';' inside a record can cut it apart on its way: sensors @0 { a = 'x;y' };"},
     };
     for (const Case& c : cases) {
         const std::string file = write(c.text);
