@@ -65,6 +65,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    pid_t pid() const { return m_pid; }
+
     void writeLine(const std::string& line) {
         const std::string text = line + "\n";
         if (::write(m_in, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {

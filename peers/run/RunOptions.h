@@ -1,0 +1,19 @@
+#ifndef ZEL_PEERS_RUNOPTIONS_H
+#define ZEL_PEERS_RUNOPTIONS_H
+
+#include <string>
+
+// What zel-run is asked to do.
+struct RunOptions {
+    std::string scenario;
+    std::string recording;
+    // Programs of the run's roles, the recorder included, live here.
+    std::string binDir;
+    std::string daProgram;
+    bool fast = false;
+    // Zero: the scenario's length plus a minute.
+    int timeoutSeconds = 0;
+    bool verbose = false;
+};
+
+#endif

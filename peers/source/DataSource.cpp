@@ -1,0 +1,164 @@
+#include "DataSource.h"
+
+#include <iostream>
+#include <thread>
+
+#include "CommandData.h"
+#include "ConnectorFactory.h"
+#include "ErrorData.h"
+#include "ScenarioFile.h"
+#include "ScenarioStatusData.h"
+#include "StatusRecord.h"
+#include "StopSignal.h"
+#include "ZelException.h"
+
+namespace {
+
+// A record that could not reach every peer: the run cannot be trusted.
+struct LostRecord {
+    std::string content;
+};
+
+const RecordInbox::Clock::time_point FOREVER = RecordInbox::Clock::time_point::max();
+
+} // namespace
+
+int DataSource::run() {
+    try {
+        m_connector.reset(Zel::ConnectorFactory::getSDSConnector(&m_inbox));
+    } catch (const Zel::ZelException& e) {
+        std::cerr << "scenario-data-source: " << e.what() << std::endl;
+        return 1;
+    }
+    std::cout << "SDS_LISTENING" << std::endl;
+    try {
+        if (!awaitRecorder() || !receiveScenario()) {
+            return StopSignal::raised() ? 0 : 1;
+        }
+        if (!play()) {
+            return 0;
+        }
+        return awaitTermination() ? 0 : 1;
+    } catch (const LostRecord& lost) {
+        std::cerr << "scenario-data-source: a peer did not get: " << lost.content << std::endl;
+        return 1;
+    }
+}
+
+bool DataSource::awaitRecorder() {
+    while (std::unique_ptr<Zel::ZelData> record = m_inbox.next(FOREVER)) {
+        if (isStatus(record.get(), Zel::ScenarioStatusData::SR_READY)) {
+            // The algorithm is not connected yet; only its send fails.
+            const Zel::ScenarioStatusData awaiting(Zel::ScenarioStatusData::SDS_AWAITING_DA);
+            m_connector->sendMessage(&awaiting);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The loader's hand-over and the algorithm's DA_READY, in either order. Until
+// the description closes the hand-over, readings, commands and injections
+// belong to the time line: the algorithm is started only once the data
+// source reports the scenario received.
+bool DataSource::receiveScenario() {
+    while (!m_description || !m_algorithmReady) {
+        std::unique_ptr<Zel::ZelData> record = m_inbox.next(FOREVER);
+        if (!record) {
+            return false;
+        }
+        if (isStatus(record.get(), Zel::ScenarioStatusData::DA_READY)) {
+            m_algorithmReady = true;
+        } else if (auto error = dynamic_cast<const Zel::ErrorData*>(record.get())) {
+            std::cerr << "scenario-data-source: the scenario arrived damaged: " << error->getError() << std::endl;
+            return false;
+        } else if (auto description = dynamic_cast<Zel::ScenarioData*>(record.get())) {
+            record.release();
+            m_description.reset(description);
+            std::cout << "SDS_SCENARIO_RECEIVED" << std::endl;
+        } else if (!m_description && !dynamic_cast<const Zel::ScenarioStatusData*>(record.get())) {
+            m_timeline.push_back(std::move(record));
+        }
+    }
+    return true;
+}
+
+// False when the algorithm terminated or a stop signal came before the end.
+bool DataSource::play() {
+    m_start = Zel::ZelData::currentTime();
+    send(*m_description);
+    const Clock::time_point startedAt = Clock::now();
+    std::int64_t end = m_description->scenarioLength;
+    for (const std::unique_ptr<Zel::ZelData>& entry : m_timeline) {
+        end = std::max(end, entry->timestamp);
+    }
+    auto playUntil = [&](std::int64_t offset) {
+        const Clock::time_point due = startedAt + std::chrono::milliseconds(offset);
+        while (!m_algorithmTerminated && !StopSignal::raised() && (!m_fast && Clock::now() < due)) {
+            if (std::unique_ptr<Zel::ZelData> record = m_inbox.next(due)) {
+                handleDuringPlay(*record);
+            }
+        }
+        m_offset = offset;
+        return !m_algorithmTerminated && !StopSignal::raised();
+    };
+    for (const std::unique_ptr<Zel::ZelData>& entry : m_timeline) {
+        if (!playUntil(entry->timestamp)) {
+            return false;
+        }
+        std::unique_ptr<Zel::ZelData> copy(entry->clone());
+        copy->timestamp = m_start + entry->timestamp;
+        send(*copy);
+        // Commands the algorithm sent meanwhile are passed on in order.
+        while (std::unique_ptr<Zel::ZelData> record = m_inbox.next(Clock::now())) {
+            handleDuringPlay(*record);
+        }
+    }
+    if (!playUntil(end)) {
+        return false;
+    }
+    sendStatus(Zel::ScenarioStatusData::SDS_ENDED);
+    return true;
+}
+
+bool DataSource::awaitTermination() {
+    const Clock::time_point deadline = Clock::now() + m_terminationWait;
+    while (!m_algorithmTerminated) {
+        std::unique_ptr<Zel::ZelData> record = m_inbox.next(deadline);
+        if (!record) {
+            if (StopSignal::raised()) {
+                return true;
+            }
+            const std::string text = "DA did not terminate within " + std::to_string(m_terminationWait.count()) +
+                                     " s after the scenario's end";
+            const Zel::ErrorData error(Zel::ZelData::currentTime(), text);
+            m_connector->sendMessage(&error);
+            std::cerr << "scenario-data-source: " << text << std::endl;
+            return false;
+        }
+        handleDuringPlay(*record);
+    }
+    return true;
+}
+
+void DataSource::handleDuringPlay(const Zel::ZelData& record) {
+    if (isStatus(&record, Zel::ScenarioStatusData::DA_ENDED)) {
+        m_algorithmTerminated = true;
+    } else if (auto command = dynamic_cast<const Zel::CommandData*>(&record)) {
+        // The testbed carries the command out; the recorder logs it, and the
+        // oracle learns it, as a command of the data source.
+        const Zel::CommandData executed(playTime(), command->getCommands());
+        send(executed);
+    }
+}
+
+// Fast play runs on the time line's own clock.
+std::int64_t DataSource::playTime() const { return m_fast ? m_start + m_offset : Zel::ZelData::currentTime(); }
+
+void DataSource::send(const Zel::ZelData& record) {
+    if (!m_connector->sendMessage(&record)) {
+        throw LostRecord{contentOf(record)};
+    }
+}
+
+void DataSource::sendStatus(const std::string& status) { send(Zel::ScenarioStatusData(status)); }

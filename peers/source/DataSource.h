@@ -1,0 +1,54 @@
+#ifndef ZEL_PEERS_DATASOURCE_H
+#define ZEL_PEERS_DATASOURCE_H
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "RecordInbox.h"
+#include "ScenarioData.h"
+#include "ZelConnector.h"
+
+// The data source role. Once the recorder is ready it reports
+// SDS_AWAITING_DA, takes the scenario the loader hands over (the time line,
+// closed by the description), and plays it as soon as the algorithm
+// reports DA_READY: readings and commands to the algorithm and the
+// recorder, fault injections to the recorder, the algorithm's commands passed
+// on as its own. After the time line it sends SCENARIO_ENDED and waits for
+// DA_TERMINATED; an algorithm that does not terminate in time gets an error
+// record, which ends the recording.
+class DataSource {
+public:
+    DataSource(bool fast, std::chrono::seconds terminationWait) : m_fast(fast), m_terminationWait(terminationWait) {}
+
+    // The process's exit status; failures are written to the error stream.
+    int run();
+
+private:
+    using Clock = RecordInbox::Clock;
+
+    bool awaitRecorder();
+    bool receiveScenario();
+    bool play();
+    bool awaitTermination();
+    // Acts on a record arriving while the scenario plays.
+    void handleDuringPlay(const Zel::ZelData& record);
+    std::int64_t playTime() const;
+    void send(const Zel::ZelData& record);
+    void sendStatus(const std::string& status);
+
+    const bool m_fast;
+    const std::chrono::seconds m_terminationWait;
+    RecordInbox m_inbox;
+    std::unique_ptr<Zel::ZelConnector> m_connector;
+    std::unique_ptr<Zel::ScenarioData> m_description;
+    std::vector<std::unique_ptr<Zel::ZelData>> m_timeline;
+    bool m_algorithmReady = false;
+    bool m_algorithmTerminated = false;
+    // Wall time of offset 0, and the offset played last.
+    std::int64_t m_start = 0;
+    std::int64_t m_offset = 0;
+};
+
+#endif
