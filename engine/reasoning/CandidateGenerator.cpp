@@ -1,0 +1,187 @@
+#include "CandidateGenerator.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Bindings.h"
+#include "CandidateManager.h"
+#include "HybridState.h"
+#include "Inconsistency.h"
+#include "Location.h"
+#include "Parameters.h"
+#include "Scenario.h"
+#include "SystemModel.h"
+#include "Tolerance.h"
+#include "Transition.h"
+#include "TransitionIdentityLT.h"
+#include "Value.h"
+#include "ValueJustification.h"
+
+namespace VexoReasoningEngine {
+
+using VexoParameters::Parameters;
+using VexoReasoningEngine_Impl::LazyCandidateGenerator;
+using VexoSystemModel::DependencyGraph;
+
+namespace {
+
+bool reaches(const VexoSystemModel::Transition& transition, double threshold) {
+    return !VexoUtilities::isLess(transition.getProbability(), threshold);
+}
+
+} // namespace
+
+CandidateGenerator::CandidateGenerator(VexoReasoningEngine_Impl::CandidateManager& manager,
+                                       const VexoSystemModel::SystemModel& model)
+    : m_manager(manager), m_model(model) {}
+
+CandidateGenerator::~CandidateGenerator() = default;
+
+void CandidateGenerator::setInitialHybridState(const HybridState* state) {
+    if (state != m_initialState.get())
+        m_initialState.reset(state);
+}
+
+void CandidateGenerator::createNominalCandidate() {
+    if (!m_initialState)
+        throw std::invalid_argument("CandidateGenerator::createNominalCandidate - no initial hybrid state");
+    m_manager.addPotentialCandidate(
+        std::make_unique<Candidate>(Candidate::TransitionMap(), Candidate::NOT_YET_PROPAGATED_TIME, *m_initialState));
+    m_manager.getNextCandidate();
+}
+
+void CandidateGenerator::generatePotentialCandidates(Candidate& failed, const VexoFilters::Inconsistency& inconsistency,
+                                                     const VexoScenarioManager::Scenario& scenario,
+                                                     const VexoSystemModel::Bindings& bindings) {
+    const Parameters& parameters = Parameters::getInstance();
+    m_conflictSet = ConflictSet(LazyCandidateGenerator::PriorityTransition());
+    if (parameters.isUsingDependencyGraphs())
+        conflictFromDependencyGraph(failed, inconsistency, scenario);
+    else
+        conflictFromJustifications(failed, inconsistency, scenario, bindings);
+    if (m_conflictSet.empty())
+        return;
+    m_manager.addPotentialCandidate(std::make_unique<LazyCandidateGenerator>(
+        failed, m_conflictSet, parameters.getNumberOfPotentialCandidateToGenerate()));
+}
+
+void CandidateGenerator::conflictFromJustifications(const Candidate& failed,
+                                                    const VexoFilters::Inconsistency& inconsistency,
+                                                    const VexoScenarioManager::Scenario& scenario,
+                                                    const VexoSystemModel::Bindings& bindings) {
+    const double time = inconsistency.time;
+    TransitionSet conflict;
+    if (inconsistency.failedConstraint != nullptr)
+        bindings.getJustification(*inconsistency.failedConstraint).getTransitions(conflict, time);
+    for (const VexoSystemModel::Variable* variable : inconsistency.variables) {
+        if (const VexoValue::Value* value = bindings.get(*variable))
+            value->getJustification().getTransitions(conflict, time);
+    }
+    if (conflict.empty())
+        return;
+    expand(failed, time, scenario, [&](double, double threshold) { return siblings(conflict, threshold); });
+}
+
+void CandidateGenerator::conflictFromDependencyGraph(const Candidate& failed,
+                                                     const VexoFilters::Inconsistency& inconsistency,
+                                                     const VexoScenarioManager::Scenario& scenario) {
+    const auto expandWith = [&](const DependencyGraph::LocationSet& locations) {
+        expand(failed, inconsistency.time, scenario,
+               [&](double time, double threshold) { return primaryTransitions(failed, locations, time, threshold); });
+    };
+    if (inconsistency.failedConstraint != nullptr)
+        expandWith(completeDependencyGraph().getLocationDependencies(*inconsistency.failedConstraint));
+    for (const VexoSystemModel::Variable* variable : inconsistency.variables)
+        expandWith(completeDependencyGraph().getLocationDependencies(*variable));
+}
+
+void CandidateGenerator::expand(const Candidate& candidate, double time, const VexoScenarioManager::Scenario& scenario,
+                                const Alternatives& alternatives) {
+    const Parameters& parameters = Parameters::getInstance();
+    const double minimum = parameters.getMinimumCandidateProbability();
+    if (candidate.size() >= parameters.getMaximumCandidateSize() || candidate.getProbability() < minimum)
+        return;
+    // Without a minimum every alternative qualifies, also for a candidate of probability 0, where the
+    // quotient would be undefined.
+    const double threshold = minimum > 0.0 ? minimum / candidate.getProbability() : 0.0;
+    const double start = maxStartTime(time, candidate, scenario);
+    // A start after the failure would make the range run backwards.
+    if (VexoUtilities::isGreater(start, time))
+        return;
+    for (auto moment = scenario.begin(start); moment != scenario.end(time); ++moment) {
+        for (const Transition* alternative : alternatives(moment->first, threshold))
+            m_conflictSet.emplace(moment->first, alternative);
+    }
+}
+
+// The conflict is walked in a run-stable order: when two of its transitions leave the same location,
+// which of them is proposed depends on the order.
+CandidateGenerator::TransitionList CandidateGenerator::siblings(const TransitionSet& conflict, double threshold) {
+    const VexoReasoningEngine_Impl::TransitionIdentityLT identity;
+    TransitionList ordered(conflict.begin(), conflict.end());
+    std::sort(ordered.begin(), ordered.end(), identity);
+    std::set<const Transition*, VexoReasoningEngine_Impl::TransitionIdentityLT> found(identity);
+    for (const Transition* taken : ordered) {
+        found.erase(taken);
+        for (const Transition* other : taken->getFrom().getUnguardedTransitions()) {
+            if (other != taken && reaches(*other, threshold))
+                found.insert(other);
+        }
+    }
+    return TransitionList(found.begin(), found.end());
+}
+
+CandidateGenerator::TransitionList
+CandidateGenerator::primaryTransitions(const Candidate& candidate,
+                                       const VexoSystemModel::DependencyGraph::LocationSet& locations, double time,
+                                       double threshold) {
+    TransitionList found;
+    const HybridState* state = candidate.getPreviousHybridState(time).first;
+    if (state == nullptr)
+        return found;
+    const VexoSystemModel::SystemLocation& system = state->getLocations();
+    for (unsigned long component = 0; component < system.size(); ++component) {
+        const VexoSystemModel::Location* location = system.getLocations()[component];
+        if (location == nullptr || locations.count(location) == 0)
+            continue;
+        for (const Transition* alternative : location->getUnguardedTransitions()) {
+            if (reaches(*alternative, threshold))
+                found.push_back(alternative);
+        }
+    }
+    return found;
+}
+
+double CandidateGenerator::maxStartTime(double time, const Candidate& candidate,
+                                        const VexoScenarioManager::Scenario& scenario) const {
+    const Parameters& parameters = Parameters::getInstance();
+    double start = candidate.getLatestUnguardedTransitionTime();
+    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY)
+        start = std::max(start, time - parameters.getHistoryTime());
+    start = std::max(start, scenario.getNthCommandTime(parameters.getBacktrackingCommandCount(), time));
+    return std::max(start, candidate.getNthSystemLocationChangeTime(parameters.getBacktrackingLocationCount()));
+}
+
+const VexoSystemModel::DependencyGraph& CandidateGenerator::completeDependencyGraph() {
+    if (!m_completeGraph) {
+        DependencyGraph::ConstraintList constraints;
+        m_model.getAllConstraints(constraints);
+        m_completeGraph = std::make_unique<DependencyGraph>(constraints, m_model.getVariables());
+    }
+    return *m_completeGraph;
+}
+
+void CandidateGenerator::reset(bool alsoInitialState) {
+    m_completeGraph.reset();
+    m_conflictSet.clear();
+    if (alsoInitialState)
+        m_initialState.reset();
+}
+
+bool CandidateGenerator::isPristine() const { return !m_initialState && !m_completeGraph; }
+
+bool CandidateGenerator::invariant() const {
+    return (!m_initialState || m_initialState->invariant()) && (!m_completeGraph || m_completeGraph->invariant());
+}
+
+} // namespace VexoReasoningEngine

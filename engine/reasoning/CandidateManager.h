@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "Candidate.h"
+#include "CandidateGeneratorPair.h"
+#include "CandidateGeneratorPairPriorityGT.h"
+#include "CandidateIdentityLT.h"
+#include "LazyCandidateGenerator.h"
+
+namespace VexoUtilities {
+class Timeout;
+}
+
+namespace VexoReasoningEngine_Impl {
+
+// Keeps the candidates of a run: the current ones (believed consistent), the queue of those waiting
+// to be tried, best first, and the removed ones (failed or redundant), which later candidates are
+// compared with so that nothing already tried or covered is tried again.
+class CandidateManager {
+public:
+    using Candidate = VexoCandidate::Candidate;
+    using CandidateSet = std::set<std::unique_ptr<Candidate>, CandidateIdentityLT>;
+    using PotentialQueue = std::set<CandidateGeneratorPair, CandidateGeneratorPairPriorityGT>;
+
+    explicit CandidateManager(const VexoUtilities::Timeout& timeout);
+    ~CandidateManager();
+    CandidateManager(const CandidateManager&) = delete;
+    CandidateManager& operator=(const CandidateManager&) = delete;
+
+    // A candidate without a generator (the nominal one); the manager owns it from now on.
+    void addPotentialCandidate(std::unique_ptr<Candidate> candidate);
+    // Queues the generator's next best candidate that is not covered; a generator with none left is
+    // destroyed.
+    void addPotentialCandidate(std::unique_ptr<LazyCandidateGenerator> generator);
+    // The best acceptable queued candidate, now current, or null.
+    Candidate* getNextCandidate();
+    void removeCandidate(Candidate& candidate);
+    void truncate(double horizon);
+    void reset();
+    bool isPristine() const;
+
+    // Some current or removed candidate holds every timed mode change of `candidate`.
+    bool isCovered(const Candidate& candidate) const;
+
+    const CandidateSet& getCurrentCandidates() const { return m_current; }
+    const PotentialQueue& getPotentialQueue() const { return m_queue; }
+    const CandidateSet& getRemovedCandidates() const { return m_removed; }
+    bool invariant() const;
+
+private:
+    using QueuePosition = PotentialQueue::iterator;
+
+    QueuePosition findFirstAcceptable();
+    bool sharesDestinations(const Candidate& candidate) const;
+    QueuePosition discard(QueuePosition entry);
+    QueuePosition offer(std::unique_ptr<LazyCandidateGenerator> generator);
+    QueuePosition enqueue(CandidateGeneratorPair entry);
+    void record(std::unique_ptr<Candidate> candidate);
+    bool timedOut() const;
+
+    const VexoUtilities::Timeout& m_timeout;
+    CandidateSet m_current;
+    CandidateSet m_removed;
+    // Declared last so that it goes first: its generators discard their parents' histories, and the
+    // parents live in the two sets above.
+    PotentialQueue m_queue;
+};
+
+} // namespace VexoReasoningEngine_Impl
