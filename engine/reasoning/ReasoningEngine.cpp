@@ -1,0 +1,222 @@
+#include "ReasoningEngine.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "Command.h"
+#include "ConsistencyTester.h"
+#include "Filter.h"
+#include "HybridState.h"
+#include "Parameters.h"
+#include "SystemModel.h"
+#include "Tolerance.h"
+#include "Value.h"
+#include "Variable.h"
+
+namespace VexoReasoningEngine {
+
+using VexoParameters::Parameters;
+using VexoUtilities::Timeout;
+
+ReasoningEngine::ReasoningEngine(VexoSystemModel::SystemModel& model, bool pauseAfterFailure)
+    : m_model(model), m_manager(m_timeout), m_generator(std::make_unique<CandidateGenerator>(m_manager, model)),
+      m_pauseAfterFailure(pauseAfterFailure) {
+    m_generator->reset(true);
+    Timeout::reset();
+    m_manager.reset();
+    // A new scenario holds time 0; a new engine starts with nothing reported.
+    m_scenario.reset();
+}
+
+ReasoningEngine::~ReasoningEngine() { Timeout::clearSignalHandler(); }
+
+void ReasoningEngine::setInitialHybridState(const VexoSystemModel::HybridState* state) {
+    m_generator->setInitialHybridState(state);
+}
+
+void ReasoningEngine::reportCommand(double t, const VexoSystemModel::Command& command) {
+    m_scenario.reportCommand(t, command);
+}
+
+bool ReasoningEngine::reportObservation(double t, const Variable& variable, const VexoValue::Value& value) {
+    if (variable.isInput())
+        m_scenario.reportInputVariableValue(t, variable, value.clone());
+    if (variable.isOutput())
+        m_scenario.reportOutputVariableValue(t, variable, value.clone());
+    return variable.isInput() || variable.isOutput();
+}
+
+bool ReasoningEngine::resetState(double t, const Variable& variable, const VexoValue::Value& value) {
+    if (!VexoSystemModel::SystemModel::findVariable(variable, m_model.getVariablePartition().states))
+        return false;
+    m_scenario.reportStateVariableValue(t, variable, value.clone());
+    return true;
+}
+
+bool ReasoningEngine::step(double t) {
+    const bool sameTime = VexoUtilities::isEqual(t, m_lastStepTime);
+    if ((m_searchComplete || enoughCandidates()) && sameTime)
+        return false;
+    m_scenario.assureTime(t);
+    if (m_lastStepTime == BEFORE_FIRST_STEP)
+        m_generator->createNominalCandidate();
+    armTimer();
+    throwIfNoCandidateLeft();
+    if (!sameTime) {
+        const double horizon = truncationTime();
+        if (horizon > 0.0)
+            truncate(horizon);
+        m_lastStepTime = t;
+    }
+    const bool wasActive = m_searchActive;
+    if (!removeInconsistentCandidates(t) && !m_searchActive) {
+        Timeout::clearSignalHandler();
+        return false;
+    }
+    m_searchActive = true;
+    if (!wasActive && m_pauseAfterFailure)
+        return true;
+    if (!enoughCandidates())
+        findNewConsistentCandidates(t);
+    Timeout::clearSignalHandler();
+    return false;
+}
+
+// An unbounded generation time arms no timer.
+void ReasoningEngine::armTimer() const {
+    Timeout::setTimeout(false);
+    const Parameters::Count milliseconds = Parameters::getInstance().getMaximumCandidateGenerationTime();
+    if (milliseconds == Parameters::UNBOUNDED_CANDIDATE_GENERATION_TIME)
+        Timeout::clearSignalHandler();
+    else
+        Timeout::setSignalHandler(milliseconds / 1000, (milliseconds % 1000) * 1000);
+}
+
+// The timer is disarmed first: the engine stays usable after the error.
+void ReasoningEngine::throwIfNoCandidateLeft() const {
+    if (!m_manager.getCurrentCandidates().empty() || !m_manager.getPotentialQueue().empty())
+        return;
+    Timeout::clearSignalHandler();
+    if (Timeout::isTimedOut())
+        throw std::runtime_error("No Candidates could be found before timing out");
+    throw std::runtime_error("The Candidate set is empty and no more Candidates can be generated");
+}
+
+double ReasoningEngine::truncationTime() const {
+    if (m_lastStepTime == BEFORE_FIRST_STEP)
+        return 0.0;
+    const Parameters& parameters = Parameters::getInstance();
+    double horizon =
+        std::max(0.0, m_scenario.getNthCommandTime(parameters.getBacktrackingCommandCount(), m_lastStepTime));
+    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY)
+        horizon = std::max(horizon, m_lastStepTime - parameters.getHistoryTime());
+    return horizon;
+}
+
+bool ReasoningEngine::removeInconsistentCandidates(double t) {
+    std::vector<Candidate*> snapshot;
+    for (const auto& candidate : m_manager.getCurrentCandidates())
+        snapshot.push_back(candidate.get());
+    bool removed = false;
+    for (Candidate* candidate : snapshot) {
+        if (Timeout::isTimedOut())
+            break;
+        removed = testConsistencyAndUpdate(*candidate, t) || removed;
+    }
+    return removed;
+}
+
+void ReasoningEngine::findNewConsistentCandidates(double t) {
+    m_searchComplete = false;
+    const Parameters& parameters = Parameters::getInstance();
+    const Parameters::Count toTry = parameters.getMaximumCandidatesToTry();
+    if (!enoughCandidates() && toTry != 0 && !Timeout::isTimedOut()) {
+        for (Parameters::Count tried = 0;;) {
+            Candidate* candidate = m_manager.getNextCandidate();
+            if (candidate == nullptr || (testConsistencyAndUpdate(*candidate, t), enoughCandidates())) {
+                m_searchComplete = true;
+                break;
+            }
+            if (++tried >= toTry || Timeout::isTimedOut())
+                break;
+        }
+    }
+    if (m_manager.getCurrentCandidates().size() == parameters.getMaximumCandidateCount())
+        m_searchComplete = true;
+    throwIfNoCandidateLeft();
+}
+
+bool ReasoningEngine::testConsistencyAndUpdate(Candidate& candidate, double t) {
+    const Parameters& parameters = Parameters::getInstance();
+    VexoReasoningEngine_Impl::ConsistencyTester tester(getFilter(), m_scenario, m_model.getVariablePartition().outputs,
+                                                       parameters.isUsingDependencyGraphs(), *m_trace,
+                                                       m_traceAllPredictions);
+    const auto inconsistency = tester.testConsistency(candidate, t, m_model.getVariables(), m_model.getBindings());
+    if (!inconsistency)
+        return false;
+    candidate.incrementNumberOfInconsistencies();
+    if (candidate.getNumberOfInconsistencies() < parameters.getNumberOfConsistencyChecks())
+        return false;
+    m_generator->generatePotentialCandidates(candidate, *inconsistency, m_scenario, m_model.getBindings());
+    m_manager.removeCandidate(candidate);
+    return true;
+}
+
+bool ReasoningEngine::enoughCandidates() const {
+    return m_manager.getCurrentCandidates().size() >= Parameters::getInstance().getMaximumCandidateCount();
+}
+
+VexoFilters::Filter& ReasoningEngine::getFilter() {
+    if (!m_filter)
+        m_filter = VexoFilters::Filter::createInstance(Parameters::getInstance().getFilterType(), m_model);
+    return *m_filter;
+}
+
+void ReasoningEngine::truncate(double horizon) {
+    m_manager.truncate(horizon);
+    m_scenario.truncate(horizon);
+}
+
+// Search complete is cleared too: left over from an earlier run it would end the first search of the
+// next run, at the time of its first failure, before anything was tried.
+void ReasoningEngine::reset(bool alsoInitialState) {
+    m_generator->reset(alsoInitialState);
+    m_searchActive = false;
+    m_searchComplete = false;
+    m_lastStepTime = BEFORE_FIRST_STEP;
+    m_filter.reset();
+    m_scenario.reset();
+    Timeout::reset();
+    m_manager.reset();
+}
+
+void ReasoningEngine::resetScenario() {
+    m_searchActive = false;
+    m_searchComplete = false;
+    m_lastStepTime = BEFORE_FIRST_STEP;
+    m_filter.reset();
+    m_scenario.reset();
+    Timeout::reset();
+    m_manager.reset();
+}
+
+bool ReasoningEngine::isFaultless() const {
+    const auto& current = m_manager.getCurrentCandidates();
+    return current.size() == 1 && (*current.begin())->size() == 0;
+}
+
+bool ReasoningEngine::isInitialized() const { return m_generator->getInitialHybridState() != nullptr; }
+
+bool ReasoningEngine::hasBeenRun() const { return m_lastStepTime != BEFORE_FIRST_STEP || !m_scenario.empty(); }
+
+bool ReasoningEngine::isPristine() const {
+    return m_generator->isPristine() && m_lastStepTime == BEFORE_FIRST_STEP && !m_searchActive && !m_filter &&
+           m_scenario.empty() && !Timeout::isTimedOut();
+}
+
+bool ReasoningEngine::invariant() const {
+    return m_generator != nullptr && m_trace != nullptr &&
+           (m_lastStepTime == BEFORE_FIRST_STEP || m_lastStepTime >= 0.0) && m_manager.invariant();
+}
+
+} // namespace VexoReasoningEngine
