@@ -8,7 +8,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 echo "== Records in the sample recording data/recordings/sample.rec"
 build/tools/zel-records data/recordings/sample.rec
+# Each example scenario injects a fault; the diagnosis ranks it first.
 for example in electrical tank; do
-  echo "== Checking the example model data/models/$example"
-  build/tools/vexo-check data/models/$example.vam data/models/$example.vah data/models/$example.vas
+  echo "== Diagnosing the example scenario data/models/$example.vas"
+  build/tools/vexo/vexo run data/models/$example.vam data/models/$example.vah data/models/$example.vas
 done

@@ -6,6 +6,7 @@
 
 #include "Diagnosis.h"
 #include "DiagnosisJson.h"
+#include "Tracing.h"
 #include "Vexo.h"
 
 namespace VexoTools {
@@ -13,7 +14,17 @@ namespace VexoTools {
 ScenarioRun::ScenarioRun(Options options, std::ostream& out, std::ostream& err)
     : m_options(std::move(options)), m_out(out), m_err(err) {}
 
+namespace {
+
+// The trace file is process-wide; closing it when the run ends makes it complete on disk.
+struct TraceCloser {
+    ~TraceCloser() { VexoAPI::Tracing::reset(); }
+};
+
+} // namespace
+
 void ScenarioRun::execute() {
+    const TraceCloser closer;
     VexoAPI::Vexo vexo;
     vexo.setOutputStream(m_options.trace);
     vexo.loadModel(m_options.model);
