@@ -128,7 +128,7 @@ void ParameterSetter::setMaximumCandidateSize(const std::string& value)
 void ParameterSetter::setMinimumCandidateProbability(const std::string& value)
 {
     const auto probability = VexoUtilities::parseRealString(value);
-    if (!probability.first || probability.second < 0.0 || probability.second > 1.0)
+    if (!probability.first || !(probability.second >= 0.0 && probability.second <= 1.0))
         refuse("minimum Candidate probability");
     parameters().setMinimumCandidateProbability(probability.second);
 }
@@ -174,7 +174,7 @@ void ParameterSetter::setHistoryTime(const std::string& value)
         return;
     }
     const auto time = VexoUtilities::parseRealString(value);
-    if (!time.first || time.second <= 0.0)
+    if (!time.first || !(time.second > 0.0))
         throw std::runtime_error("Invalid value for History Time parameter in harness file: " + value);
     parameters().setHistoryTime(time.second);
 }

@@ -102,7 +102,7 @@ void Parameters::setDefaultCandidateGenerationTime(Count time)
 
 void Parameters::setHistoryTime(double time)
 {
-    if (time == 0.0 || (time < 0.0 && time != UNLIMITED_HISTORY))
+    if (!(time > 0.0) && time != UNLIMITED_HISTORY)
         throw std::invalid_argument("Negative history time");
     m_historyTime = time;
 }
@@ -115,7 +115,7 @@ void Parameters::setMaximumCandidateSize(Count size)
 
 void Parameters::setMinimumCandidateProbability(double probability)
 {
-    if (probability < 0.0 || probability > 1.0)
+    if (!(probability >= 0.0 && probability <= 1.0))
         throw std::invalid_argument("Probability out of range");
     m_minimumCandidateProbability = probability;
 }

@@ -81,7 +81,7 @@ void RunInitializer::setProcessNoise(const Variable& variable, double noise)
 {
     if (!isState(variable))
         throw std::runtime_error("Can't set process noise for a non-state Variable");
-    if (noise < 0.0)
+    if (!(noise >= 0.0))
         throw std::runtime_error("Negative value for noise");
     m_processNoise[&variable] = noise;
     variable.setProcessNoise(noise);
@@ -99,7 +99,7 @@ void RunInitializer::setSensorNoise(const Variable& variable, double noise)
 {
     if (!variable.isOutput())
         throw std::runtime_error("The Variable is not an output Variable");
-    if (noise < 0.0)
+    if (!(noise >= 0.0))
         throw std::runtime_error("Negative value for noise");
     m_sensorNoise[&variable] = noise;
     variable.setSensorNoise(noise);

@@ -49,7 +49,7 @@ const VexoSystemModel::Transition* TransitionCreator::createTransition(double pr
 {
     const std::string prefix =
         "For Transition between " + names().getName(*m_from) + " and " + names().getName(*m_to) + "\n";
-    if (probability < 0.0 || probability > 1.0)
+    if (!(probability >= 0.0 && probability <= 1.0))
         throw std::runtime_error(prefix + ", probability is not between 0 and 1.");
     // Guards are filed nowhere in the model, so they stay ours until the transition takes them.
     std::unique_ptr<const VexoSystemModel::Constraint> guard;

@@ -9,6 +9,7 @@
 #include "Location.h"
 #include "NameService.h"
 #include "ParameterSetter.h"
+#include "StringUtilities.h"
 #include "SystemModel.h"
 #include "Tolerance.h"
 #include "Value.h"
@@ -23,6 +24,14 @@ namespace {
 const std::string PREFIX = "Loading ASCII Harness - ";
 
 VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
+
+// The whole token must be a finite decimal number.
+double readNoise(const std::string& text, const char* failure) {
+    const auto noise = VexoUtilities::parseRealString(text);
+    if (!noise.first)
+        throw std::runtime_error(failure);
+    return noise.second;
+}
 
 }  // namespace
 
@@ -130,13 +139,11 @@ void VAHReader::readOutputVariable()
         throw std::runtime_error("Unable to parse the output variable information of the harness file");
     const auto& variable = findVariable(name);
     m_initializer->makeOutput(variable);
-    fields >> std::ws;
-    if (fields.eof())
+    std::string noiseText;
+    if (!(fields >> noiseText))
         return;
-    double noise = 0.0;
-    if (!(fields >> noise))
-        throw std::runtime_error("Unable to parse the output variable information of the harness file");
-    if (noise < 0.0)
+    const double noise = readNoise(noiseText, "Unable to parse the output variable information of the harness file");
+    if (!(noise >= 0.0))
         throw std::runtime_error("Negative value for sensor noise");
     m_initializer->setSensorNoise(variable, noise);
 }
@@ -148,11 +155,12 @@ void VAHReader::readStateVariable()
     std::istringstream fields(line);
     std::string name;
     std::string valueText;
+    std::string noiseText;
     double noise = VexoUtilities::TOLERANCE;
-    fields >> name >> valueText >> std::ws;
-    if (!fields.eof() && !(fields >> noise))
-        throw std::runtime_error("Unable to parse the state variable information of the harness file");
-    if (noise < 0.0)
+    fields >> name >> valueText;
+    if (fields >> noiseText)
+        noise = readNoise(noiseText, "Unable to parse the state variable information of the harness file");
+    if (!(noise >= 0.0))
         throw std::runtime_error("Negative value for process noise");
     const auto& variable = findVariable(name);
     if (variable.getDerivative() == nullptr)

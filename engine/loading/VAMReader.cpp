@@ -90,12 +90,15 @@ std::string VAMReader::readToken()
 }
 
 // A real that cannot be read is a failure even at end of file: its value would be undefined.
+// The whole token must be a finite decimal number.
 double VAMReader::readReal()
 {
-    double value = 0.0;
-    if (!(m_input >> value))
+    std::string token;
+    m_input >> token;
+    const auto real = VexoUtilities::parseRealString(token);
+    if (!real.first)
         throw std::runtime_error("Read failure");
-    return value;
+    return real.second;
 }
 
 std::string VAMReader::restOfLine()
@@ -119,11 +122,12 @@ void VAMReader::readConstant()
     const std::string name = readToken();
     const std::string type = readToken();
     if (type == "Real") {
-        m_loader->createConstant(name, type, VexoUtilities::ftoa(readReal()));
+        m_loader->createConstant(name, type, VexoUtilities::exactRealText(readReal()));
     } else if (type == "Interval") {
         const double lower = readReal();
         const double upper = readReal();
-        m_loader->createConstant(name, type, VexoUtilities::intervalPrintName(VexoUtilities::Interval(lower, upper)));
+        m_loader->createConstant(
+            name, type, "[" + VexoUtilities::exactRealText(lower) + " , " + VexoUtilities::exactRealText(upper) + "]");
     } else {
         throw std::runtime_error("Bad constant type: '" + type + "'");
     }
@@ -179,14 +183,15 @@ void VAMReader::readTransition()
     std::istringstream fields(restOfLine());
     std::string from;
     std::string to;
-    double probability = 0.0;
-    fields >> from >> to;
-    if (!(fields >> probability))
+    std::string probabilityText;
+    fields >> from >> to >> probabilityText;
+    const auto probability = VexoUtilities::parseRealString(probabilityText);
+    if (!probability.first)
         throw std::runtime_error("Read failure");
     std::string guard;
     std::string reset;
     fields >> guard >> reset;
-    m_loader->createTransition(from, to, probability, guard == "UNGUARDED" ? "" : guard, reset);
+    m_loader->createTransition(from, to, probability.second, guard == "UNGUARDED" ? "" : guard, reset);
 }
 
 void VAMReader::readVariable()

@@ -92,7 +92,7 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
         const auto real = VexoUtilities::parseRealString(token);
         if (!real.first)
             throw std::runtime_error(TOKEN_PREFIX + "time '" + token + "' could not be parsed as a number");
-        if (real.second < 0.0)
+        if (!(real.second >= 0.0))
             throw std::runtime_error(TOKEN_PREFIX + "time '" + token + "' is negative");
         element.time = real.second;
         break;

@@ -49,6 +49,8 @@ bool Constraint::isTrue(const Bindings& bindings) const { return m_tree->entaile
 
 bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
     for (;;) {
+        if (!assertRoot(bindings))
+            return false;
         const VexoExpressionTreeNodes::PropagationResult result = m_tree->propagate(bindings);
         spreadChanges(touched, justify, bindings);
         if (!result.first) return false;
@@ -70,6 +72,13 @@ void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindi
             if (justify) bindings.appendJustification(*other, value->getJustification());
         }
     }
+}
+
+// A constraint states that its tree holds: the relations below the root narrow their operands
+// only from a node known to be true, so the root must be told.
+bool Constraint::assertRoot(const Bindings& bindings) const {
+    const auto* root = dynamic_cast<const VexoValue::BooleanValue*>(bindings.get(*m_tree));
+    return root == nullptr || root->intersectValue(VexoUtilities::B3_TRUE);
 }
 
 bool Constraint::rootAllows(const Bindings& bindings) const {

@@ -46,6 +46,7 @@ private:
     Constraint();
     void registerOperands() const;
     void spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const;
+    bool assertRoot(const Bindings& bindings) const;
     bool rootAllows(const Bindings& bindings) const;
 
     std::unique_ptr<const VexoExpressionTreeNodes::ExpressionNode> m_tree;

@@ -13,12 +13,19 @@ namespace {
 
 using Rank = std::tuple<unsigned long, unsigned long, long>;
 
-// Transitions outside the unguarded list (self and guarded ones) rank after every unguarded one of
-// their location, among themselves by address; candidates only ever hold unguarded ones.
+long placeIn(const VexoSystemModel::Location::TransitionList& list, const VexoSystemModel::Transition& transition) {
+    return std::find(list.begin(), list.end(), &transition) - list.begin();
+}
+
+// Every transition leaving a location has its own place there: the unguarded ones first, then the
+// guarded ones, then the self-transition.
 Rank rankOf(const VexoSystemModel::Transition& transition) {
     const VexoSystemModel::Location& from = transition.getFrom();
     const auto& unguarded = from.getUnguardedTransitions();
-    const long place = std::find(unguarded.begin(), unguarded.end(), &transition) - unguarded.begin();
+    const auto& guarded = from.getGuardedTransitions();
+    long place = placeIn(unguarded, transition);
+    if (place == static_cast<long>(unguarded.size()))
+        place += placeIn(guarded, transition);
     return Rank(from.getComponent().getIndex(), from.getComponent().index(from), place);
 }
 
@@ -26,11 +33,7 @@ Rank rankOf(const VexoSystemModel::Transition& transition) {
 
 bool TransitionIdentityLT::operator()(const VexoSystemModel::Transition* a,
                                       const VexoSystemModel::Transition* b) const {
-    const Rank rankA = rankOf(*a);
-    const Rank rankB = rankOf(*b);
-    if (rankA != rankB)
-        return rankA < rankB;
-    return a < b;
+    return rankOf(*a) < rankOf(*b);
 }
 
 } // namespace VexoReasoningEngine_Impl

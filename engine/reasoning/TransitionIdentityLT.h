@@ -7,7 +7,7 @@ class Transition;
 namespace VexoReasoningEngine_Impl {
 
 // Identity order of transitions that is the same in every run: by source component, by the source
-// location's place in its component, then by the place among the location's unguarded transitions.
+// location's place in its component, then by the transition's place among those leaving it.
 // Addresses would differ from run to run and with them the order of the search.
 class TransitionIdentityLT {
 public:

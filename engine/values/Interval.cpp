@@ -10,18 +10,33 @@ namespace VexoUtilities {
 namespace {
 
 const double MAX = Interval::MAX;
+const double PI = 3.14159265358979323846;
+const double TWO_PI = 2.0 * PI;
 
-Interval hull(const double (&values)[4]) {
-    return Interval(*std::min_element(values, values + 4), *std::max_element(values, values + 4));
-}
+// A NaN bound (logarithm of a negative number and the like) means nothing is known.
+// Overflow still means unbounded, but a lower bound never reaches +MAX nor an upper bound
+// -MAX: those would break the interval invariant.
+double clampLower(double x) { return std::min(std::max(x, -MAX), std::nextafter(MAX, 0.0)); }
+double clampUpper(double x) { return std::max(std::min(x, MAX), std::nextafter(-MAX, 0.0)); }
 
-// A NaN bound (logarithm of a non-positive number, fractional power of a negative one)
-// means nothing is known; letting it into propagation would poison every later narrowing.
-Interval clampUndefined(const Interval& a) {
-    if (std::isnan(a.lower) || std::isnan(a.upper)) {
+} // namespace
+
+Interval boundedInterval(double lower, double upper) {
+    if (std::isnan(lower) || std::isnan(upper)) {
         return Interval::MaximalInterval;
     }
-    return Interval(std::max(a.lower, -MAX), std::min(a.upper, MAX));
+    return Interval(clampLower(lower), clampUpper(upper));
+}
+
+namespace {
+
+Interval hull(const double (&values)[4]) {
+    for (double value : values) {
+        if (std::isnan(value)) {
+            return Interval::MaximalInterval;
+        }
+    }
+    return boundedInterval(*std::min_element(values, values + 4), *std::max_element(values, values + 4));
 }
 
 using BoundOperation = bool (*)(double, double, double&);
@@ -32,14 +47,50 @@ Interval combineBounds(const Interval& a, const Interval& b, BoundOperation oper
         !operation(a.upper, b.lower, values[2]) || !operation(a.upper, b.upper, values[3])) {
         return Interval::MaximalInterval;
     }
-    // A finite product or sum may overflow; the largest double is this system's infinity.
-    return clampUndefined(hull(values));
+    return hull(values);
 }
 
-Interval boundsOf(double (*f)(double), const Interval& a) {
-    const double low = a.lower == -MAX ? -MAX : f(a.lower);
-    const double high = a.upper == MAX ? MAX : f(a.upper);
-    return Interval(std::min(low, high), std::max(low, high));
+bool isIntegerPoint(const Interval& b) { return b.lower == b.upper && std::floor(b.lower) == b.lower; }
+
+// x ^ n for a whole n: odd powers keep the order, even ones fold the negative half over.
+Interval integerPower(const Interval& a, double n) {
+    if (n == 0.0) {
+        return Interval(1.0, 1.0);
+    }
+    if (n < 0.0) {
+        return Interval(1.0, 1.0) / integerPower(a, -n);
+    }
+    const double low = std::pow(a.lower, n);
+    const double high = std::pow(a.upper, n);
+    if (std::fmod(n, 2.0) != 0.0 || a.lower >= 0.0) {
+        return boundedInterval(low, high);
+    }
+    if (a.upper <= 0.0) {
+        return boundedInterval(high, low);
+    }
+    return boundedInterval(0.0, std::max(low, high));
+}
+
+// Slack on the argument side so that rounding never hides an extremum or a pole.
+double argumentSlack(const Interval& a) { return 1e-12 * (1.0 + std::max(std::fabs(a.lower), std::fabs(a.upper))); }
+
+// Whether [lower, upper] holds phase + k * period for some whole k.
+bool reachesPhase(const Interval& a, double phase, double period) {
+    const double slack = argumentSlack(a);
+    const double point = phase + std::floor((a.upper - phase) / period) * period;
+    return point >= a.lower - slack || point + period <= a.upper + slack;
+}
+
+// A periodic function between the images of the bounds, widened to each extremum the interval reaches.
+Interval periodicImage(double (*f)(double), const Interval& a, double maximumAt, double minimumAt) {
+    if (a.upper - a.lower >= TWO_PI) {
+        return Interval(-1.0, 1.0);
+    }
+    const double first = f(a.lower);
+    const double last = f(a.upper);
+    const double high = reachesPhase(a, maximumAt, TWO_PI) ? 1.0 : std::max(first, last);
+    const double low = reachesPhase(a, minimumAt, TWO_PI) ? -1.0 : std::min(first, last);
+    return Interval(low, high);
 }
 
 } // namespace
@@ -89,7 +140,10 @@ bool Interval::equals(const Interval& other, double tolerance) const {
     return isEqual(lower, other.lower, tolerance) && isEqual(upper, other.upper, tolerance);
 }
 
-bool Interval::invariant() const { return lower != MAX && upper != -MAX; }
+// Bounds stay finite: +-MAX already stand for the infinities.
+bool Interval::invariant() const {
+    return std::isfinite(lower) && std::isfinite(upper) && lower != MAX && upper != -MAX;
+}
 
 bool addWithInfinity(double a, double b, double& result) {
     if ((a == MAX && b == -MAX) || (a == -MAX && b == MAX)) {
@@ -178,46 +232,57 @@ Interval operator/(const Interval& a, const Interval& b) {
     return combineBounds(a, b, divideWithInfinity);
 }
 
+// A fractional exponent is defined for a non-negative base only: a base that may be negative
+// gives no knowledge. Otherwise x ^ y = exp(y ln x) takes its extremes at the corners.
 Interval operator^(const Interval& a, const Interval& b) {
-    if (a == Interval::MaximalInterval || b == Interval::MaximalInterval) {
+    if (isIntegerPoint(b)) {
+        return integerPower(a, b.lower);
+    }
+    if (a.lower < 0.0) {
         return Interval::MaximalInterval;
     }
     const double values[4] = {std::pow(a.lower, b.lower), std::pow(a.lower, b.upper), std::pow(a.upper, b.lower),
                               std::pow(a.upper, b.upper)};
-    for (double value : values) {
-        if (std::isnan(value)) {
-            return Interval::MaximalInterval;
-        }
-    }
-    return clampUndefined(hull(values));
+    return hull(values);
 }
 
 Interval operator~(const Interval& a) {
-    if (a == Interval::MaximalInterval) {
+    if (a.lower < 0.0) {
         return Interval::MaximalInterval;
     }
-    const double low = std::log(a.lower);
-    const double high = std::log(a.upper);
-    return clampUndefined(Interval(std::min(low, high), std::max(low, high)));
+    return boundedInterval(std::log(a.lower), a.upper == MAX ? MAX : std::log(a.upper));
 }
 
-Interval intervalSin(const Interval& a) { return boundsOf([](double x) { return std::sin(x); }, a); }
-Interval intervalCos(const Interval& a) { return boundsOf([](double x) { return std::cos(x); }, a); }
-Interval intervalTan(const Interval& a) { return boundsOf([](double x) { return std::tan(x); }, a); }
-Interval intervalAtan(const Interval& a) { return boundsOf([](double x) { return std::atan(x); }, a); }
+Interval intervalSin(const Interval& a) {
+    return periodicImage([](double x) { return std::sin(x); }, a, PI / 2.0, -PI / 2.0);
+}
+
+Interval intervalCos(const Interval& a) {
+    return periodicImage([](double x) { return std::cos(x); }, a, 0.0, PI);
+}
+
+// Across a pole the tangent takes every value.
+Interval intervalTan(const Interval& a) {
+    if (a.upper - a.lower >= PI || reachesPhase(a, PI / 2.0, PI)) {
+        return Interval::MaximalInterval;
+    }
+    return boundedInterval(std::tan(a.lower), std::tan(a.upper));
+}
+
+Interval intervalAtan(const Interval& a) { return Interval(std::atan(a.lower), std::atan(a.upper)); }
 
 Interval intervalAsin(const Interval& a) {
     if (a.lower < -1 || a.upper > 1) {
         return Interval::MaximalInterval;
     }
-    return boundsOf([](double x) { return std::asin(x); }, a);
+    return Interval(std::asin(a.lower), std::asin(a.upper));
 }
 
 Interval intervalAcos(const Interval& a) {
     if (a.lower < -1 || a.upper > 1) {
         return Interval::MaximalInterval;
     }
-    return boundsOf([](double x) { return std::acos(x); }, a);
+    return Interval(std::acos(a.upper), std::acos(a.lower));
 }
 
 } // namespace VexoUtilities

@@ -33,6 +33,8 @@ bool subtractWithInfinity(double a, double b, double& result);
 bool multiplyWithInfinity(double a, double b, double& result);
 bool divideWithInfinity(double a, double b, double& result);
 
+// The interval [lower, upper] with overflowed bounds held within [-MAX, MAX] and NaN read as no knowledge.
+Interval boundedInterval(double lower, double upper);
 Interval intersectIntervals(const Interval& a, const Interval& b);
 Interval operator+(const Interval& a, const Interval& b);
 Interval operator-(const Interval& a, const Interval& b);

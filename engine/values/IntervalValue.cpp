@@ -1,8 +1,5 @@
 #include "IntervalValue.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "RealValue.h"
 #include "Tolerance.h"
 
@@ -14,14 +11,6 @@ namespace {
 
 const Interval& initialInterval(const IntervalDomain* domain) {
     return domain != nullptr ? domain->getInterval() : Interval::MaximalInterval;
-}
-
-// Overflow past the largest double still means unbounded; a NaN bound means nothing is known.
-Interval clampToRange(double lower, double upper) {
-    if (std::isnan(lower) || std::isnan(upper)) {
-        return Interval::MaximalInterval;
-    }
-    return Interval(std::max(lower, -Interval::MAX), std::min(upper, Interval::MAX));
 }
 
 bool disjoint(const Interval& a, const Interval& b) { return b.lower > a.upper || a.lower > b.upper; }
@@ -135,7 +124,7 @@ void IntervalValue::advanceValue(const Value& derivative, double dt) const {
         rate = static_cast<const NumericValue&>(derivative).getInterval();
     }
     const Interval& current = getInterval();
-    setIntervalValue(clampToRange(current.lower + rate.lower * dt, current.upper + rate.upper * dt));
+    setIntervalValue(VexoUtilities::boundedInterval(current.lower + rate.lower * dt, current.upper + rate.upper * dt));
 }
 
 bool IntervalValue::operator==(const IntervalValue& other) const {

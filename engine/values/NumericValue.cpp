@@ -1,5 +1,7 @@
 #include "NumericValue.h"
 
+#include "Tolerance.h"
+
 namespace VexoValue {
 
 using VexoUtilities::Interval;
@@ -38,26 +40,28 @@ bool eitherEmpty(const NumericValue& a, const NumericValue& b) {
 }
 } // namespace
 
+// Certain order within the engine's 1e-8 tolerance, the one "=" uses: values that close
+// count as equal, so each is >= and <= the other and neither is > or < the other.
 bool operator>=(const NumericValue& a, const NumericValue& b) {
     if (&a == &b) {
         return true;
     }
-    return !eitherEmpty(a, b) && a.getInterval().lower >= b.getInterval().upper;
+    return !eitherEmpty(a, b) && !VexoUtilities::isLess(a.getInterval().lower, b.getInterval().upper);
 }
 
 bool operator>(const NumericValue& a, const NumericValue& b) {
-    return !eitherEmpty(a, b) && a.getInterval().lower > b.getInterval().upper;
+    return !eitherEmpty(a, b) && VexoUtilities::isGreater(a.getInterval().lower, b.getInterval().upper);
 }
 
 bool operator<=(const NumericValue& a, const NumericValue& b) {
     if (&a == &b) {
         return true;
     }
-    return !eitherEmpty(a, b) && a.getInterval().upper <= b.getInterval().lower;
+    return !eitherEmpty(a, b) && !VexoUtilities::isGreater(a.getInterval().upper, b.getInterval().lower);
 }
 
 bool operator<(const NumericValue& a, const NumericValue& b) {
-    return !eitherEmpty(a, b) && a.getInterval().upper < b.getInterval().lower;
+    return !eitherEmpty(a, b) && VexoUtilities::isLess(a.getInterval().upper, b.getInterval().lower);
 }
 
 } // namespace VexoValue

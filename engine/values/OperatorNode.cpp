@@ -4,6 +4,7 @@
 
 #include "Bindings.h"
 #include "ExpressionTreePrintName.h"
+#include "Narrowing.h"
 #include "Value.h"
 #include "ValueEvaluator.h"
 #include "ValuePropagator.h"
@@ -180,7 +181,7 @@ PropagationResult OperatorNode::propagate(const Bindings& bindings) const {
         return propagateUnary(bindings, *r);
     }
     if (m_code == IFTHEN) {
-        return propagateImplication(bindings);
+        return propagateImplication(bindings, *r);
     }
     if (m_code == EQUAL && m_assignmentOnly) {
         return propagateAssignment(bindings, *r);
@@ -201,12 +202,20 @@ PropagationResult OperatorNode::propagateUnary(const Bindings& bindings, const V
     return {success, child.second || a->isChanged() || r.isChanged()};
 }
 
-// Only an entailed premise lets the conclusion be imposed.
-PropagationResult OperatorNode::propagateImplication(const Bindings& bindings) const {
-    if (m_left->entailed(bindings)) {
-        return m_right->propagate(bindings);
+// An implication known to hold imposes its conclusion once the premise is entailed, be the
+// conclusion a relation or a plain Boolean operand; one that may be false imposes nothing.
+PropagationResult OperatorNode::propagateImplication(const Bindings& bindings, const Value& r) const {
+    if (!VexoValue_Impl::bool3Of(r).isTrue() || !m_left->entailed(bindings)) {
+        return {true, false};
     }
-    return {true, false};
+    const Value* conclusion = childValue(*m_right, bindings);
+    // A constant ignores narrowing, so its own value must be read back.
+    if (conclusion == nullptr || !VexoValue_Impl::narrow(*conclusion, VexoUtilities::B3_TRUE) ||
+        VexoValue_Impl::bool3Of(*conclusion).isFalse()) {
+        return {false, false};
+    }
+    const PropagationResult right = m_right->propagate(bindings);
+    return {right.first, right.second || conclusion->isChanged()};
 }
 
 // The right side is computed first and copied into the left side, never the other way.

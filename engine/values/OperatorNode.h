@@ -53,7 +53,7 @@ private:
     bool applyEvaluator(const VexoValue::Value& r, const VexoValue::Value& a, const VexoValue::Value* b) const;
     bool applyPropagator(const VexoValue::Value& r, const VexoValue::Value& a, const VexoValue::Value* b) const;
     PropagationResult propagateUnary(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
-    PropagationResult propagateImplication(const VexoSystemModel::Bindings& bindings) const;
+    PropagationResult propagateImplication(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
     PropagationResult propagateAssignment(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
     PropagationResult propagateBinary(const VexoSystemModel::Bindings& bindings, const VexoValue::Value& r) const;
     bool typeRulesHold() const;

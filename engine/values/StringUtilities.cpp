@@ -1,7 +1,9 @@
 #include "StringUtilities.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,18 +140,42 @@ std::string ftoa(double value) {
     return formatted("%.20f", value);
 }
 
+// 17 significant digits always read back as the same double.
+std::string exactRealText(double value) {
+    const std::string text = ftoa(value);
+    const std::pair<bool, double> back = parseRealString(text);
+    if (back.first && back.second == value) {
+        return text;
+    }
+    return formatted("%.17g", value);
+}
+
 std::string intervalPrintName(const Interval& interval) {
     return "[" + ftoa(interval.lower) + " , " + ftoa(interval.upper) + "]";
 }
 
+namespace {
+
+// The conversion also reads hexadecimal, "nan" and "inf"; none of those is a decimal number.
+bool hasOnlyDecimalCharacters(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '+' ||
+               c == '-' || c == '.' || c == 'e' || c == 'E';
+    });
+}
+
+} // namespace
+
+// A NaN would agree with everything and slip past every range check, and an overflow to infinity
+// is no number either: both are refused with the text that gave them.
 std::pair<bool, double> parseRealString(const std::string& s) {
-    if (s.empty()) {
+    if (s.empty() || !hasOnlyDecimalCharacters(s)) {
         return {false, 0.0};
     }
     const char* begin = s.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
-    if (end == begin || end != begin + s.size()) {
+    if (end == begin || end != begin + s.size() || !std::isfinite(value)) {
         return {false, 0.0};
     }
     return {true, value};

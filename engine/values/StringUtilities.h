@@ -23,6 +23,8 @@ bool isFalse(const char* s);
 char* encode(const char* s);
 std::string itoa(int value);
 std::string ftoa(double value);
+// The ftoa text when it reads back as the same double, else a text that does.
+std::string exactRealText(double value);
 std::string intervalPrintName(const Interval& interval);
 std::pair<bool, double> parseRealString(const std::string& s);
 std::pair<Interval, bool> parseIntervalString(const std::string& s);

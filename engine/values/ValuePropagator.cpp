@@ -2,6 +2,7 @@
 
 #include "BooleanValue.h"
 #include "EnumerationValue.h"
+#include "IntervalInverse.h"
 #include "Narrowing.h"
 #include "NumericValue.h"
 
@@ -23,10 +24,24 @@ bool settleRelation(const Value& r, bool certainlyTrue, bool certainlyFalse) {
     return narrowByCertainty(r, certainlyTrue, certainlyFalse);
 }
 
-// As if low <= high held: both end up within [low.lower, high.upper].
-bool narrowOrdered(const Value& a, const Value& b, const Value& low, const Value& high) {
+// low <= high: both end up within [low.lower, high.upper]. Strictness is left to the settling
+// of the node, and the 1e-8 tolerance to the emptiness test of each narrowing.
+bool narrowOrdered(const Value& low, const Value& high) {
     const Interval span(intervalOf(low).lower, intervalOf(high).upper);
-    return narrow(a, span) && narrow(b, span);
+    return narrow(low, span) && narrow(high, span);
+}
+
+// An order relation whose node reads "low before high": the operands follow the node's own value;
+// an unknown node teaches them nothing.
+bool narrowByOrder(const Value& r, const Value& low, const Value& high) {
+    const Bool3 truth = bool3Of(r);
+    if (truth.isTrue()) {
+        return narrowOrdered(low, high);
+    }
+    if (truth.isFalse()) {
+        return narrowOrdered(high, low);
+    }
+    return true;
 }
 
 bool narrowEqual(const Value& a, const Value& b, bool assignmentOnly) {
@@ -66,8 +81,7 @@ bool narrowUnequal(const Value& a, const Value& b) {
 bool ValuePropagator::propIfthen(const Value& a, const Value& b) const {
     const Bool3 premise = bool3Of(a);
     const Bool3 conclusion = bool3Of(b);
-    return settleRelation(m_result, premise.isFalse() || (premise.isTrue() && conclusion.isTrue()),
-                          premise.isTrue() && conclusion.isFalse());
+    return settleRelation(m_result, premise.isFalse() || conclusion.isTrue(), premise.isTrue() && conclusion.isFalse());
 }
 
 bool ValuePropagator::propOr(const Value& a, const Value& b) const {
@@ -86,44 +100,53 @@ bool ValuePropagator::propAnd(const Value& a, const Value& b) const {
            narrow(b, VexoUtilities::inverseAND(r, left));
 }
 
-// Equality is imposed on the operands as if it held, whatever the node's own value says.
+// A true node makes the operands equal, a false one different; an unknown node only learns.
+// An assignment is a statement, not a relation: it always copies the right side into the left.
 bool ValuePropagator::propEqual(const Value& a, const Value& b, bool assignmentOnly) const {
-    if (!narrowEqual(a, b, assignmentOnly)) {
+    if (assignmentOnly) {
+        return narrowEqual(a, b, true);
+    }
+    const Bool3 truth = bool3Of(m_result);
+    if ((truth.isTrue() && !narrowEqual(a, b, false)) || (truth.isFalse() && !narrowUnequal(a, b))) {
         return false;
     }
-    return assignmentOnly || settleRelation(m_result, a == b, a != b);
+    return settleRelation(m_result, a == b, a != b);
 }
 
 bool ValuePropagator::propUnequal(const Value& a, const Value& b) const {
-    return narrowUnequal(a, b) && settleRelation(m_result, a != b, a == b);
+    const Bool3 truth = bool3Of(m_result);
+    if ((truth.isTrue() && !narrowUnequal(a, b)) || (truth.isFalse() && !narrowEqual(a, b, false))) {
+        return false;
+    }
+    return settleRelation(m_result, a != b, a == b);
 }
 
 bool ValuePropagator::propGE(const Value& a, const Value& b) const {
-    if (!bothNumeric(a, b) || !narrowOrdered(a, b, b, a)) {
+    if (!bothNumeric(a, b) || !narrowByOrder(m_result, b, a)) {
         return false;
     }
     return settleRelation(m_result, numeric(a) >= numeric(b), numeric(a) < numeric(b));
 }
 
 bool ValuePropagator::propGT(const Value& a, const Value& b) const {
-    if (!bothNumeric(a, b) || numeric(a) <= numeric(b)) {
+    if (!bothNumeric(a, b) || !narrowByOrder(m_result, b, a)) {
         return false;
     }
-    return propGE(a, b);
+    return settleRelation(m_result, numeric(a) > numeric(b), numeric(a) <= numeric(b));
 }
 
 bool ValuePropagator::propLE(const Value& a, const Value& b) const {
-    if (!bothNumeric(a, b) || !narrowOrdered(a, b, a, b)) {
+    if (!bothNumeric(a, b) || !narrowByOrder(m_result, a, b)) {
         return false;
     }
     return settleRelation(m_result, numeric(a) <= numeric(b), numeric(a) > numeric(b));
 }
 
 bool ValuePropagator::propLT(const Value& a, const Value& b) const {
-    if (!bothNumeric(a, b) || numeric(a) >= numeric(b)) {
+    if (!bothNumeric(a, b) || !narrowByOrder(m_result, a, b)) {
         return false;
     }
-    return propLE(a, b);
+    return settleRelation(m_result, numeric(a) < numeric(b), numeric(a) >= numeric(b));
 }
 
 bool ValuePropagator::propPlus(const Value& a, const Value& b) const {
@@ -155,16 +178,9 @@ bool ValuePropagator::propDivide(const Value& a, const Value& b) const {
 }
 
 bool ValuePropagator::propExponentiate(const Value& a, const Value& b) const {
-    const Interval one(1.0, 1.0);
-    if (!narrow(m_result, intervalOf(a) ^ intervalOf(b)) || !narrow(a, intervalOf(m_result) ^ (one / intervalOf(b)))) {
-        return false;
-    }
-    const Interval r = intervalOf(m_result);
-    const Interval base = intervalOf(a);
-    if (r.lower > 0 && base.lower > 0) {
-        return narrow(b, ~r / ~base);
-    }
-    return true;
+    return narrow(m_result, intervalOf(a) ^ intervalOf(b)) &&
+           narrow(a, VexoUtilities::powerBaseInverse(intervalOf(m_result), intervalOf(b), intervalOf(a))) &&
+           narrow(b, VexoUtilities::powerExponentInverse(intervalOf(m_result), intervalOf(a), intervalOf(b)));
 }
 
 bool ValuePropagator::propUnaryPlus(const Value& a) const {
@@ -180,38 +196,39 @@ bool ValuePropagator::propUnaryMinus(const Value& a) const {
 namespace {
 
 using IntervalFunction = Interval (*)(const Interval&);
+using InverseFunction = Interval (*)(const Interval& result, const Interval& operand);
 
 // Both directions from the intervals as they were on entry.
-bool propagateFunction(const Value& r, const Value& a, IntervalFunction forward, IntervalFunction backward) {
+bool propagateFunction(const Value& r, const Value& a, IntervalFunction forward, InverseFunction backward) {
     const Interval result = intervalOf(r);
     const Interval operand = intervalOf(a);
-    return narrow(r, forward(operand)) && narrow(a, backward(result));
+    return narrow(r, forward(operand)) && narrow(a, backward(result, operand));
 }
 
 } // namespace
 
 bool ValuePropagator::propSin(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalSin, VexoUtilities::intervalAsin);
+    return propagateFunction(m_result, a, VexoUtilities::intervalSin, VexoUtilities::sinInverse);
 }
 
 bool ValuePropagator::propAsin(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalAsin, VexoUtilities::intervalSin);
+    return propagateFunction(m_result, a, VexoUtilities::intervalAsin, VexoUtilities::asinInverse);
 }
 
 bool ValuePropagator::propCos(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalCos, VexoUtilities::intervalAcos);
+    return propagateFunction(m_result, a, VexoUtilities::intervalCos, VexoUtilities::cosInverse);
 }
 
 bool ValuePropagator::propAcos(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalAcos, VexoUtilities::intervalCos);
+    return propagateFunction(m_result, a, VexoUtilities::intervalAcos, VexoUtilities::acosInverse);
 }
 
 bool ValuePropagator::propTan(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalTan, VexoUtilities::intervalAtan);
+    return propagateFunction(m_result, a, VexoUtilities::intervalTan, VexoUtilities::tanInverse);
 }
 
 bool ValuePropagator::propAtan(const Value& a) const {
-    return propagateFunction(m_result, a, VexoUtilities::intervalAtan, VexoUtilities::intervalTan);
+    return propagateFunction(m_result, a, VexoUtilities::intervalAtan, VexoUtilities::atanInverse);
 }
 
 bool ValuePropagator::propNot(const Value& a) const {

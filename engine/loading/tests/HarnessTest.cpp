@@ -1,3 +1,4 @@
+#include <cmath>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,13 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages)
         {"Parameter historytime 0", "Invalid value for History Time parameter in harness file: 0"},
         {"Parameter minimumCandidateProbability 0.5x",
          "Invalid value for minimum Candidate probability parameter in harness file"},
+        {"Parameter minimumCandidateProbability nan",
+         "Invalid value for minimum Candidate probability parameter in harness file"},
+        {"Parameter historytime nan", "Invalid value for History Time parameter in harness file: nan"},
+        {"Parameter historytime inf", "Invalid value for History Time parameter in harness file: inf"},
+        {"OutputVariable P.y nan", "Unable to parse the output variable information of the harness file"},
+        {"OutputVariable P.y 0x10", "Unable to parse the output variable information of the harness file"},
+        {"StateVariable P.h 2 inf", "Unable to parse the state variable information of the harness file"},
         {"Parameter filtertype kalmanfilter", "Must use ConstraintSystem if non-real variables."},
         {"Parameter filtertype magic", "Unknown or unimplemented Filter type: magic in Harness file"},
         {"Parameter noisemodel loud", "Invalid value for Noise Model parameter in harness file"},
@@ -133,6 +141,8 @@ TEST_F(HarnessTest, StoreRefusesOutOfRangeValues)
     EXPECT_EQ(message([&] { p.setMinimumCandidateProbability(1.5); }), "Probability out of range");
     EXPECT_EQ(message([&] { p.setHistoryTime(-2.0); }), "Negative history time");
     EXPECT_EQ(message([&] { p.setHistoryTime(-1.0); }), "accepted");
+    EXPECT_EQ(message([&] { p.setMinimumCandidateProbability(std::nan("")); }), "Probability out of range");
+    EXPECT_EQ(message([&] { p.setHistoryTime(std::nan("")); }), "Negative history time");
     EXPECT_EQ(message([&] { p.setFilterType(static_cast<VexoParameters::FilterType>(4)); }),
               "Invalid value for Filter Type parameter.");
     EXPECT_EQ(message([&] { p.setTransitionType(static_cast<VexoParameters::TransitionType>(3)); }),

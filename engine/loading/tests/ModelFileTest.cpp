@@ -4,6 +4,8 @@
 #include "DomainCreator.h"
 #include "ExpressionNode.h"
 #include "Transition.h"
+#include "IntervalValue.h"
+#include "RealValue.h"
 #include "Value.h"
 #include "VariablePartition.h"
 #include "LoadingFixture.h"
@@ -84,6 +86,10 @@ TEST_F(ModelFileTest, LayoutRulesOfTheFile)
         {"Transition C.a C.b likely UNGUARDED", "Read failure"},
         {"Domain E Interval low 1", "Read failure"},
         {"Constant k Real", "Read failure"},
+        {"Constant k Real nan", "Read failure"},
+        {"Constant k Interval 0 inf", "Read failure"},
+        {"Domain E Interval 0x1 2", "Read failure"},
+        {"Transition C.a C.b nan UNGUARDED", "Read failure"},
         {"Widget w", "Unknown Object Type: Widget in model file: FILE"},
         {"Variable", "Unexpected End of file (FILE) before parse completed."},
         {"Constraint x=y NONE Variable", "Unexpected End of file (FILE) before parse completed."},
@@ -101,6 +107,21 @@ TEST_F(ModelFileTest, LayoutRulesOfTheFile)
         EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
         TearDown();
     }
+}
+
+TEST_F(ModelFileTest, ConstantsKeepTheirExactValues) {
+    ASSERT_EQ(loadModel(std::string(BASE) + "Constant k Real 1e-30\nConstant w Interval 1e-25 2e-25\n"
+                                            "Constant h Real 0.5\n"),
+              "");
+    const auto& names = VexoSystemModel::NameService::getInstance();
+    const auto* k = static_cast<const VexoValue::RealValue*>(names.findConstant("k", true, nullptr));
+    const auto* w = static_cast<const VexoValue::IntervalValue*>(names.findConstant("w", true, nullptr));
+    const auto* h = static_cast<const VexoValue::RealValue*>(names.findConstant("h", true, nullptr));
+    ASSERT_TRUE(k != nullptr && w != nullptr && h != nullptr);
+    EXPECT_EQ(k->getMagnitude(), 1e-30);
+    EXPECT_EQ(w->getInterval().lower, 1e-25);
+    EXPECT_EQ(w->getInterval().upper, 2e-25);
+    EXPECT_EQ(h->getMagnitude(), 0.5);
 }
 
 TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord)

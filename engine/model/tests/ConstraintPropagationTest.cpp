@@ -1,3 +1,4 @@
+#include "BooleanValue.h"
 #include "Component.h"
 #include "Constraint.h"
 #include "Location.h"
@@ -75,6 +76,26 @@ TEST_F(ConstraintPropagationTest, OutcomeOfOrderingConstraints) {
         EXPECT_EQ(intervalOf(x), VexoUtilities::Interval(c.xLowAfter, c.xHighAfter)) << c.xLow;
         EXPECT_EQ(intervalOf(y), VexoUtilities::Interval(c.yLowAfter, c.yHighAfter)) << c.xLow;
     }
+}
+
+// The constraint states its root: relations below it narrow only as their own truth allows.
+TEST_F(ConstraintPropagationTest, TheStatedRootDrivesTheRelationsBelowIt) {
+    const Variable& x = interval("x");
+    const Variable& y = interval("y");
+    const Constraint& either = constrain(op(Code::OR, op(Code::GE, v(x), c(5)), op(Code::GE, v(y), c(5))));
+    setInterval(x, 0, 1);
+    Constraint::ConstraintSet touched;
+    EXPECT_TRUE(either.propagate(touched, false, bindings()));
+    EXPECT_EQ(intervalOf(x), VexoUtilities::Interval(0, 1));
+    EXPECT_EQ(intervalOf(y).lower, 5);
+    EXPECT_TRUE(touched.count(&either)) << "y was narrowed";
+
+    const Variable& p = named(*factory->createBooleanVariable(false), "p");
+    const Constraint& plain = constrain(v(p));
+    EXPECT_TRUE(plain.propagate(touched, false, bindings()));
+    EXPECT_TRUE(static_cast<const VexoValue::BooleanValue*>(bindings().get(p))->getBooleanValue().isTrue());
+    bindings().set(p, VexoValue::BooleanValue(false, true));
+    EXPECT_FALSE(plain.propagate(touched, false, bindings()));
 }
 
 TEST_F(ConstraintPropagationTest, AFalseRootFailsThePropagation) {

@@ -50,8 +50,8 @@ TEST_F(JustificationTest, TransitionsAtATimeAreFoundWithinTolerance) {
         double stored;
         bool found;
     };
-    for (const Case& c : {Case{2.0, true}, Case{2.000000005, true}, Case{1.999999995, true},
-                          Case{2.00000002, false}, Case{1.0, false}}) {
+    for (const Case& c : {Case{2.0, true}, Case{2.000000005, true}, Case{1.999999995, true}, Case{2.00000002, false},
+                          Case{1.0, false}}) {
         LocationJustification j;
         j.addTransition(c.stored, t);
         j.addTransition(7.0, u);
@@ -102,4 +102,4 @@ TEST_F(JustificationTest, KnowledgeFlowsBetweenRoles) {
     EXPECT_FALSE(copy.empty());
 }
 
-}  // namespace
+} // namespace

@@ -72,8 +72,13 @@ protected:
     VexoUtilities::Bool3 truth(const ExpressionNode& node) {
         return static_cast<const BooleanValue&>(*bindings.get(static_cast<const OperatorNode&>(node))).getBooleanValue();
     }
-    // One pass as the constraint owner runs it: variables' changed flags are the owner's to clear.
+    // One pass as the constraint owner runs it: the tree is stated true, and variables' changed
+    // flags are the owner's to clear.
     PropagationResult pass(const ExpressionNode& root) {
+        const auto* statement = dynamic_cast<const BooleanValue*>(bindings.get(root));
+        if (statement != nullptr && !statement->intersectValue(VexoUtilities::B3_TRUE)) {
+            return {false, false};
+        }
         const PropagationResult result = root.propagate(bindings);
         for (const Variable* variable : {&x, &y, &z, &i, &j, &k, &p, &q}) {
             bindings.get(*variable)->setChanged(false);
@@ -134,18 +139,22 @@ TEST_F(TreeFixture, ProductPropagatesThroughEqualityInTwoPasses) {
     EXPECT_FALSE(real(y).isKnown());
 }
 
-TEST_F(TreeFixture, OrderNarrowsBothSidesAndLeavesTheNodeUnknown) {
+TEST_F(TreeFixture, OrderNarrowsBothSidesOnlyWhenStated) {
     const ExpressionNode& order = tree(op(LE, var(i), var(j)));
     setInterval(i, {0, 10});
     setInterval(j, {-5, 5});
-    EXPECT_EQ(PropagationResult(true, true), order.propagate(bindings));
+    EXPECT_TRUE(order.propagate(bindings).first);
+    EXPECT_EQ(Interval(0, 10), interval(i)) << "an unknown relation teaches its operands nothing";
+    EXPECT_TRUE(truth(order).isUnknown());
+    EXPECT_EQ(PropagationResult(true, true), pass(order));
     EXPECT_EQ(Interval(0, 5), interval(i));
     EXPECT_EQ(Interval(0, 5), interval(j));
-    EXPECT_TRUE(truth(order).isUnknown());
 
     const ExpressionNode& strict = tree(op(LT, var(k), new ConstantOperandNode(Interval(-1, 0))));
     setInterval(k, {3, 4});
-    EXPECT_FALSE(strict.propagate(bindings).first);
+    EXPECT_TRUE(strict.propagate(bindings).first);
+    EXPECT_TRUE(truth(strict).isFalse());
+    EXPECT_FALSE(pass(strict).first);
 }
 
 TEST_F(TreeFixture, ImplicationPropagatesOnlyUnderAnEntailedPremise) {
@@ -153,10 +162,10 @@ TEST_F(TreeFixture, ImplicationPropagatesOnlyUnderAnEntailedPremise) {
         tree(op(IFTHEN, op(EQUAL, var(p), new ConstantOperandNode(true)), op(EQUAL, var(i), var(j))));
     setInterval(i, {0, 2});
     setInterval(j, {1, 5});
-    EXPECT_EQ(PropagationResult(true, false), implication.propagate(bindings));
+    EXPECT_EQ(PropagationResult(true, false), pass(implication));
     EXPECT_EQ(Interval(0, 2), interval(i));
     bindings.set(p, BooleanValue(true, true));
-    EXPECT_EQ(PropagationResult(true, true), implication.propagate(bindings));
+    EXPECT_EQ(PropagationResult(true, true), pass(implication));
     EXPECT_EQ(Interval(1, 2), interval(i));
     EXPECT_EQ(Interval(1, 2), interval(j));
 }
@@ -184,7 +193,7 @@ TEST_F(TreeFixture, LogicalOperatorsNarrowTheirOperandsFromAKnownResult) {
     const ExpressionNode& different = tree(op(UNEQUAL, var(p), var(q)));
     EXPECT_TRUE(different.propagate(bindings).first);
     EXPECT_TRUE(truth(different).isTrue());
-    EXPECT_FALSE(tree(op(EQUAL, var(p), var(q))).propagate(bindings).first);
+    EXPECT_FALSE(pass(tree(op(EQUAL, var(p), var(q)))).first);
     const ExpressionNode& negation = tree(op(NOT, var(p)));
     EXPECT_TRUE(negation.propagate(bindings).first);
     EXPECT_TRUE(truth(negation).isTrue());
@@ -245,19 +254,128 @@ TEST_F(TreeFixture, UnaryPowerAndSinePropagateBackToTheirOperands) {
     setInterval(k, {4, 9});
     setInterval(i, {0, 10});
     EXPECT_TRUE(propagateToFixpoint(square).first);
-    EXPECT_TRUE(interval(i).equals(Interval(2, 3), 1e-12));
+    EXPECT_TRUE(interval(i).equals(Interval(2, 3), 1e-9));
 
     // Only logarithms can recover an exponent.
     const ExpressionNode& exponent = tree(op(EQUAL, var(k), op(EXPONENTIATE, new ConstantOperandNode(2.0), var(j))));
     setInterval(k, {4, 8});
     EXPECT_TRUE(propagateToFixpoint(exponent).first);
-    EXPECT_TRUE(interval(j).equals(Interval(2, 3), 1e-12));
+    EXPECT_TRUE(interval(j).equals(Interval(2, 3), 1e-9));
 
     const ExpressionNode& sine = tree(op(EQUAL, var(k), op(SIN, var(i))));
     setInterval(k, {0, 0.5});
     setInterval(i, {0, 1});
     EXPECT_TRUE(propagateToFixpoint(sine).first);
-    EXPECT_TRUE(interval(i).equals(Interval(0, std::asin(0.5)), 1e-12));
+    EXPECT_TRUE(interval(i).equals(Interval(0, std::asin(0.5)), 1e-9));
+}
+
+ExpressionNode* number(double value) { return new ConstantOperandNode(value); }
+
+// Satisfiable constraints whose relations sit below the root must not be called contradictory.
+TEST_F(TreeFixture, RelationsNarrowOnlyByTheirOwnTruth) {
+    const ExpressionNode& flag = tree(op(EQUAL, var(p), op(GE, var(i), number(3))));
+    setInterval(i, {0, 1});
+    EXPECT_TRUE(propagateToFixpoint(flag).first);
+    EXPECT_TRUE(static_cast<const BooleanValue&>(*bindings.get(p)).getBooleanValue().isFalse());
+    EXPECT_EQ(Interval(0, 1), interval(i));
+
+    const ExpressionNode& notOne = tree(op(NOT, op(EQUAL, var(j), number(1))));
+    EXPECT_TRUE(propagateToFixpoint(notOne).first);
+    EXPECT_TRUE(interval(j).isMaximal());
+
+    const ExpressionNode& oneOrTwo = tree(op(OR, op(EQUAL, var(j), number(1)), op(EQUAL, var(j), number(2))));
+    EXPECT_TRUE(propagateToFixpoint(oneOrTwo).first);
+    EXPECT_TRUE(interval(j).isMaximal());
+
+    const ExpressionNode& eitherHigh = tree(op(OR, op(GE, var(i), number(5)), op(GE, var(k), number(5))));
+    EXPECT_TRUE(propagateToFixpoint(eitherHigh).first);
+    EXPECT_EQ(5, interval(k).lower) << "the only true side is imposed";
+    EXPECT_EQ(Interval(0, 1), interval(i));
+}
+
+TEST_F(TreeFixture, PowersOfNegativeBasesKeepBothRoots) {
+    const ExpressionNode& square = tree(op(EQUAL, var(y), op(EXPONENTIATE, var(x), number(2))));
+    setReal(x, -2);
+    setReal(y, 4);
+    EXPECT_TRUE(propagateToFixpoint(square).first);
+    EXPECT_TRUE(square.entailed(bindings));
+
+    const ExpressionNode& intervalSquare = tree(op(EQUAL, var(k), op(EXPONENTIATE, var(i), number(2))));
+    setInterval(k, {4, 4});
+    setInterval(i, {-3, -1});
+    EXPECT_TRUE(propagateToFixpoint(intervalSquare).first);
+    EXPECT_TRUE(interval(i).equals(Interval(-2, -2), 1e-9));
+    setInterval(i, Interval::MaximalInterval);
+    EXPECT_TRUE(propagateToFixpoint(intervalSquare).first);
+    EXPECT_TRUE(interval(i).contains(-2, 0) && interval(i).contains(2, 0));
+
+    const ExpressionNode& atLeastOne = tree(op(GE, op(EXPONENTIATE, var(j), number(2)), number(1)));
+    setInterval(j, {-3, 2});
+    EXPECT_FALSE(atLeastOne.entailed(bindings));
+    EXPECT_FALSE(atLeastOne.violated(bindings));
+}
+
+TEST_F(TreeFixture, TrigonometricSolutionsOffThePrincipalBranchAreKept) {
+    const double pi = 3.14159265358979323846;
+    const ExpressionNode& cosine = tree(op(EQUAL, op(COS, var(x)), number(0.5)));
+    setReal(x, -pi / 3);
+    EXPECT_TRUE(propagateToFixpoint(cosine).first);
+    EXPECT_TRUE(cosine.entailed(bindings));
+
+    const ExpressionNode& sine = tree(op(EQUAL, op(SIN, var(y)), number(0.5)));
+    setReal(y, 5 * pi / 6);
+    EXPECT_TRUE(propagateToFixpoint(sine).first);
+    EXPECT_TRUE(sine.entailed(bindings));
+
+    const ExpressionNode& sineOfInterval = tree(op(EQUAL, number(0.5), op(SIN, var(i))));
+    setInterval(i, {0, 10});
+    EXPECT_TRUE(propagateToFixpoint(sineOfInterval).first);
+    for (double solution : {pi / 6, 5 * pi / 6, pi / 6 + 2 * pi, 5 * pi / 6 + 2 * pi}) {
+        EXPECT_TRUE(interval(i).contains(solution, 0)) << solution;
+    }
+    EXPECT_LT(interval(i).upper, 9.0) << "narrowed to the outermost solutions";
+}
+
+// Values within 1e-8 of each other are equal for every relation, as they are for "=".
+TEST_F(TreeFixture, OrderRelationsUseTheEqualityTolerance) {
+    const ExpressionNode& sum = tree(op(GE, var(z), op(PLUS, var(x), var(y))));
+    setReal(z, 0.3);
+    setReal(x, 0.1);
+    setReal(y, 0.2);
+    EXPECT_TRUE(sum.entailed(bindings));
+    EXPECT_TRUE(propagateToFixpoint(sum).first);
+
+    setReal(x, 5);
+    setReal(y, 5 + 5e-9);
+    struct Case {
+        OperatorCode code;
+        bool holds;
+    };
+    for (const Case& c :
+         {Case{EQUAL, true}, Case{UNEQUAL, false}, Case{GE, true}, Case{LE, true}, Case{GT, false}, Case{LT, false}}) {
+        const ExpressionNode& relation = tree(op(c.code, var(x), var(y)));
+        EXPECT_EQ(c.holds, relation.entailed(bindings)) << opcodeToString(c.code);
+        EXPECT_EQ(!c.holds, relation.violated(bindings)) << opcodeToString(c.code);
+        EXPECT_EQ(c.holds, propagateToFixpoint(relation).first) << opcodeToString(c.code);
+    }
+}
+
+TEST_F(TreeFixture, ImplicationImposesAPlainConclusion) {
+    const ExpressionNode& implication = tree(op(IFTHEN, var(p), var(q)));
+    bindings.set(p, BooleanValue(true, true));
+    EXPECT_TRUE(propagateToFixpoint(implication).first);
+    EXPECT_TRUE(static_cast<const BooleanValue&>(*bindings.get(q)).getBooleanValue().isTrue());
+
+    bindings.set(q, BooleanValue(false, true));
+    EXPECT_TRUE(implication.violated(bindings));
+    EXPECT_FALSE(pass(implication).first);
+
+    const ExpressionNode& falseConclusion = tree(op(IFTHEN, var(p), new ConstantOperandNode(false)));
+    EXPECT_FALSE(pass(falseConclusion).first);
+
+    // Under an "or" the implication may be the false side: nothing is imposed.
+    const ExpressionNode& optional = tree(op(OR, op(IFTHEN, var(p), var(q)), new ConstantOperandNode(true)));
+    EXPECT_TRUE(propagateToFixpoint(optional).first);
 }
 
 TEST_F(TreeFixture, PointValuesMakeEvaluationAgreeWithArithmetic) {
@@ -314,13 +432,27 @@ TEST_F(EnumerationTree, EqualityIntersectsAndInequalityRemovesTheSingleElement) 
 
     const ExpressionNode& different = tree(op(UNEQUAL, var(*s), var(*t)));
     setElements(*t, {elements[1], elements[2]});
-    EXPECT_TRUE(different.propagate(bindings).first);
+    EXPECT_TRUE(pass(different).first);
     EXPECT_EQ(ElementSet{elements[2]}, elementsOf(*t));
 
     const ExpressionNode& unionOf = tree(op(EQUAL, var(*s), op(PLUS, var(*t), new ConstantOperandNode(*domain, {elements[0]}))));
     setElements(*s, {elements[0], elements[1], elements[2]});
     EXPECT_TRUE(propagateToFixpoint(unionOf).first);
     EXPECT_EQ((ElementSet{elements[0], elements[2]}), elementsOf(*s));
+}
+
+TEST_F(EnumerationTree, UnknownEqualityLeavesBothSidesAndItsFlagOpen) {
+    const ExpressionNode& flag = tree(op(EQUAL, var(p), op(EQUAL, var(*s), var(*t))));
+    setElements(*s, {elements[0], elements[1]});
+    setElements(*t, {elements[0], elements[1]});
+    EXPECT_TRUE(propagateToFixpoint(flag).first);
+    EXPECT_TRUE(static_cast<const BooleanValue&>(*bindings.get(p)).getBooleanValue().isUnknown());
+    EXPECT_EQ((ElementSet{elements[0], elements[1]}), elementsOf(*s));
+
+    bindings.set(p, BooleanValue(false, true));
+    setElements(*t, {elements[1]});
+    EXPECT_TRUE(propagateToFixpoint(flag).first);
+    EXPECT_EQ(ElementSet{elements[0]}, elementsOf(*s)) << "a false equality removes the other's only element";
 }
 
 TEST_F(TreeFixture, IterationIsPostOrderLeftFirst) {

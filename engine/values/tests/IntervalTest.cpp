@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "Interval.h"
 
@@ -57,6 +58,13 @@ TEST(IntervalArithmetic, CombinesBoundsAndTreatsLargestDoubleAsInfinity) {
         {"overflow stays unbounded", times, {1, 1e300}, {1, 1e300}, {1, MAX}},
         {"overflow below stays unbounded", minus, {-1e308, 0}, {1e308, 1e308}, {-MAX, -1e308}},
         {"power overflow stays unbounded", power, {2, 10}, {400, 400}, {std::pow(2.0, 400), MAX}},
+        {"even power of a negative base", power, {-3, -1}, {2, 2}, {1, 9}},
+        {"even power across zero", power, {-3, 2}, {2, 2}, {0, 9}},
+        {"odd power across zero", power, {-2, 3}, {3, 3}, {-8, 27}},
+        {"negative power", power, {-2, -1}, {-1, -1}, {-1, -0.5}},
+        {"negative even power across zero", power, {-1, 1}, {-2, -2}, MAXIMAL},
+        {"square root", power, {0, 4}, {0.5, 0.5}, {0, 2}},
+        {"exponent interval", power, {2, 4}, {-1, 2}, {0.25, 16}},
     };
     for (const ArithmeticCase& c : cases) {
         expectSame(c.expected, c.operation(c.a, c.b), c.name);
@@ -70,11 +78,63 @@ TEST(IntervalArithmetic, UndefinedLogarithmAndPowerGiveNoKnowledgeInsteadOfNaN) 
     expectSame(MAXIMAL, Interval(-2, 3) ^ Interval(0.5, 0.5), "fractional power of a negative base");
 }
 
-TEST(IntervalArithmetic, TrigonometryLooksOnlyAtTheBounds) {
-    expectSame({std::sin(4.0), 0}, VexoUtilities::intervalSin({0, 4}), "sin");
-    expectSame({-MAX, std::atan(1.0)}, VexoUtilities::intervalAtan({-MAX, 1}), "atan unbounded below");
-    expectSame(MAXIMAL, VexoUtilities::intervalAsin({-2, 0}), "asin outside its domain");
-    expectSame({0, std::acos(0.0)}, VexoUtilities::intervalAcos({0, 1}), "acos");
+TEST(IntervalArithmetic, TrigonometryReachesEveryExtremumAndPoleInside) {
+    using namespace VexoUtilities;
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        const char* name;
+        Interval (*function)(const Interval&);
+        Interval a;
+        Interval expected;
+    };
+    const Case cases[] = {
+        {"sin over its maximum", intervalSin, {0, 4}, {std::sin(4.0), 1}},
+        {"sin between extrema", intervalSin, {0, 1}, {0, std::sin(1.0)}},
+        {"sin over its minimum far out", intervalSin, {-8, -7.5}, {-1, std::max(std::sin(-8.0), std::sin(-7.5))}},
+        {"sin over a period", intervalSin, {5, 5 + 2 * pi}, {-1, 1}},
+        {"sin unbounded", intervalSin, {0, MAX}, {-1, 1}},
+        {"cos over its maximum", intervalCos, {-pi / 3 - 0.1, 0.5}, {std::cos(-pi / 3 - 0.1), 1}},
+        {"cos over its minimum", intervalCos, {2, 4}, {-1, std::cos(2.0)}},
+        {"tan across a pole", intervalTan, {1, 2}, MAXIMAL},
+        {"tan across a far pole", intervalTan, {-4.8, -4.6}, MAXIMAL},
+        {"tan between poles", intervalTan, {-1, 1}, {std::tan(-1.0), std::tan(1.0)}},
+        {"atan unbounded below", intervalAtan, {-MAX, 1}, {-pi / 2, std::atan(1.0)}},
+        {"asin outside its domain", intervalAsin, {-2, 0}, MAXIMAL},
+        {"acos", intervalAcos, {0, 1}, {0, std::acos(0.0)}},
+    };
+    for (const Case& c : cases) {
+        expectSame(c.expected, c.function(c.a), c.name);
+    }
+}
+
+// Overflow means unbounded on the side it happens, but a bound never leaves [-MAX, MAX].
+TEST(IntervalArithmetic, OverflowKeepsBothBoundsFinite) {
+    struct Case {
+        const char* name;
+        Interval result;
+        bool overflowsUp;
+    };
+    const Case cases[] = {
+        {"sum of two huge points", Interval(1e308, 1e308) + Interval(1e308, 1e308), true},
+        {"huge negative times ten", Interval(-1e308, -1e308) * Interval(10, 10), false},
+        {"logarithm of zero", ~Interval(0, 0), false},
+        {"huge quotient", Interval(1e308, 1e308) / Interval(1e-10, 1e-10), true},
+        {"huge power", Interval(1e200, 1e200) ^ Interval(2, 2), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(std::isfinite(c.result.lower) && std::isfinite(c.result.upper)) << c.name;
+        EXPECT_TRUE(c.result.invariant()) << c.name;
+        EXPECT_FALSE(c.result.isEmpty(0)) << c.name;
+        if (c.overflowsUp) {
+            EXPECT_EQ(MAX, c.result.upper) << c.name;
+            EXPECT_GT(c.result.lower, 1e308) << c.name;
+        } else {
+            EXPECT_EQ(-MAX, c.result.lower) << c.name;
+            EXPECT_LT(c.result.upper, -1e308) << c.name;
+        }
+    }
+    EXPECT_FALSE(Interval(std::numeric_limits<double>::infinity(), MAX).invariant());
+    EXPECT_FALSE(Interval(0, std::nan("")).invariant());
 }
 
 TEST(InfinityAwareOperations, FailOnlyForUndefinedCombinations) {

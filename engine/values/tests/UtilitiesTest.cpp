@@ -108,6 +108,28 @@ TEST(NumberText, ParsesRealsAndIntervalsStrictly) {
     }
 }
 
+// Text the conversion would also read but that is no finite decimal number: a NaN would agree
+// with every comparison and pass every range check.
+TEST(NumberText, RefusesNonDecimalAndNonFiniteText) {
+    for (const char* text : {"nan", "NAN", "-nan", "inf", "-Infinity", "0x10", "0X1p3", "1e999", "-1e400"}) {
+        EXPECT_FALSE(parseRealString(text).first) << text;
+    }
+    for (const char* text : {"[nan,1]", "[0,inf]", "[0x1,2]", "[1e999,2]"}) {
+        EXPECT_FALSE(parseIntervalString(text).second) << text;
+    }
+    EXPECT_EQ(std::make_pair(true, 1e-30), parseRealString("1e-30"));
+    EXPECT_EQ(std::make_pair(true, -0.002), parseRealString("-2E-3"));
+    EXPECT_EQ(std::make_pair(true, 0.5), parseRealString("+.5"));
+}
+
+TEST(NumberText, ExactTextKeepsTheUsualFormWhenItReadsBack) {
+    EXPECT_EQ("3", exactRealText(3.0));
+    EXPECT_EQ("0.50000000000000000000", exactRealText(0.5));
+    for (double value : {1e-30, 2e-25, 0.1, -1.0 / 3.0, 1e300}) {
+        EXPECT_EQ(std::make_pair(true, value), parseRealString(exactRealText(value))) << exactRealText(value);
+    }
+}
+
 TEST(NameHelpers, InsertRangeKeepsExistingEntries) {
     std::map<int, int> target{{1, 10}};
     const std::map<int, int> source{{1, 99}, {2, 20}};

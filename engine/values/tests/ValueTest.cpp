@@ -68,12 +68,14 @@ TEST(ValueCreation, AcceptsExactTextAndRejectsTheRestWithItsMessage) {
     std::unique_ptr<IntervalValue> reversed(ValueCreator::createIntervalValue("[2,1]", nullptr));
     EXPECT_EQ(2, reversed->getInterval().lower);
 
-    const std::pair<DomainType, const char*> rejected[] = {
-        {BOOLEAN, " true"}, {REAL, "5 "}, {REAL, ""}, {INTERVAL, "[1,2"}, {INTERVAL, "[1,2]x"}};
-    const char* const messages[] = {"Invalid Boolean Value String: ' true'", "Invalid Real Value String: '5 '",
-                                    "Invalid Real Value String: ''", "Invalid Interval Value String: '[1,2'",
-                                    "Invalid Interval Value String: '[1,2]x'"};
-    for (int i = 0; i < 5; ++i) {
+    const std::pair<DomainType, const char*> rejected[] = {{BOOLEAN, " true"}, {REAL, "5 "},         {REAL, ""},
+                                                           {INTERVAL, "[1,2"}, {INTERVAL, "[1,2]x"}, {REAL, "nan"},
+                                                           {INTERVAL, "inf"},  {REAL, "0x10"}};
+    const char* const messages[] = {"Invalid Boolean Value String: ' true'",   "Invalid Real Value String: '5 '",
+                                    "Invalid Real Value String: ''",           "Invalid Interval Value String: '[1,2'",
+                                    "Invalid Interval Value String: '[1,2]x'", "Invalid Real Value String: 'nan'",
+                                    "Invalid Interval Value String: 'inf'",    "Invalid Real Value String: '0x10'"};
+    for (int i = 0; i < 8; ++i) {
         try {
             delete ValueCreator::createValue(rejected[i].second, rejected[i].first, nullptr);
             ADD_FAILURE() << rejected[i].second;

@@ -1,0 +1,361 @@
+// Diagnosis of gate-level circuits: the engine's conflict-directed best-first search against a plain
+// exhaustive search over candidates of increasing size with the same consistency test.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Candidate.h"
+#include "ConsistencyTester.h"
+#include "ConstraintParserState.h"
+#include "HybridState.h"
+#include "Parameters.h"
+#include "Reader.h"
+#include "ReasoningEngine.h"
+#include "Scenario.h"
+#include "SystemModel.h"
+#include "Telemetry.h"
+#include "Transition.h"
+#include "VASReader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the candidate tests in the trace without keeping its text.
+class TestCounter : public std::streambuf {
+public:
+    long tests = 0;
+
+protected:
+    int overflow(int c) override {
+        if (m_atLineStart && c == 'F')
+            ++tests;
+        m_atLineStart = c == '\n';
+        return c;
+    }
+
+private:
+    bool m_atLineStart = true;
+};
+
+// One loaded model with its initial state and scenario, and an engine over it.
+struct Session {
+    std::unique_ptr<VexoSystemModel::SystemModel> model;
+    std::unique_ptr<const VexoSystemModel::HybridState> initial;
+    std::unique_ptr<VexoReasoningEngine::ReasoningEngine> engine;
+    std::vector<double> times;
+
+    Session(const std::string& modelFile, const std::string& harnessFile, const std::string& scenarioFile) {
+        VexoParameters::Parameters::getInstance().reset();
+        VexoLoaders_Impl::initializeParsing();
+        model = std::make_unique<VexoSystemModel::SystemModel>();
+        VexoReaders::Reader reader;
+        if (!reader.readModel(*model, modelFile))
+            throw std::runtime_error(reader.getErrorMessage());
+        initial.reset(reader.initializeModel(*model, harnessFile));
+        if (!initial)
+            throw std::runtime_error(reader.getErrorMessage());
+        engine = std::make_unique<VexoReasoningEngine::ReasoningEngine>(*model, false);
+        engine->setInitialHybridState(new VexoSystemModel::HybridState(*initial));
+        std::ifstream input(scenarioFile);
+        VexoReaders_Impl::VASReader scenarioReader(input, engine->getScenario());
+        while (scenarioReader.hasMoreTelemetry())
+            scenarioReader.getTelemetry(1e9);
+        for (const auto& entry : engine->getScenario())
+            times.push_back(entry.first);
+    }
+
+    ~Session() {
+        engine.reset();
+        initial.reset();
+        model.reset();
+    }
+};
+
+struct SearchResult {
+    double seconds = 0.0;
+    long tested = 0;
+    std::size_t size = 0;
+    bool complete = true;
+};
+
+SearchResult engineSearch(Session& session) {
+    TestCounter counter;
+    std::ostream trace(&counter);
+    session.engine->setTraceStream(trace);
+    const auto start = Clock::now();
+    for (const double t : session.times)
+        session.engine->step(t);
+    SearchResult result;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.tested = counter.tests;
+    const auto& current = session.engine->getCandidateManager().getCurrentCandidates();
+    result.size = current.empty() ? 0 : (*current.begin())->size();
+    static std::ostream discard(nullptr);
+    session.engine->setTraceStream(discard);
+    return result;
+}
+
+// Every set of k fault transitions at time 0, k = 0, 1, 2, ..., until one passes the same
+// consistency test the engine uses; stops after `limit` tests.
+SearchResult exhaustiveSearch(Session& session, long limit) {
+    std::vector<const VexoSystemModel::Transition*> faults;
+    for (const auto* transition : session.model->getTransitions())
+        if (&transition->getFrom() != &transition->getTo())
+            faults.push_back(transition);
+    std::ostream discard(nullptr);
+    auto& engine = *session.engine;
+    VexoReasoningEngine_Impl::ConsistencyTester tester(engine.getFilter(), engine.getScenario(),
+                                                       session.model->getVariablePartition().outputs, false, discard);
+    SearchResult result;
+    const auto start = Clock::now();
+    std::vector<std::size_t> chosen;
+    std::function<bool(std::size_t, std::size_t)> choose = [&](std::size_t from, std::size_t left) {
+        if (left == 0) {
+            VexoCandidate::Candidate::TransitionMap transitions;
+            for (const std::size_t i : chosen)
+                transitions.emplace(0.0, faults[i]);
+            VexoCandidate::Candidate candidate(transitions, VexoCandidate::Candidate::NOT_YET_PROPAGATED_TIME,
+                                               *session.initial);
+            ++result.tested;
+            return !tester.testConsistency(candidate, session.times.back(), session.model->getVariables(),
+                                           session.model->getBindings());
+        }
+        for (std::size_t i = from; i + left <= faults.size() && result.tested < limit; ++i) {
+            chosen.push_back(i);
+            const bool found = choose(i + 1, left - 1);
+            chosen.pop_back();
+            if (found)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k <= faults.size(); ++k) {
+        if (choose(0, k)) {
+            result.size = k;
+            break;
+        }
+        if (result.tested >= limit) {
+            result.complete = false;
+            break;
+        }
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+constexpr long EXHAUSTIVE_LIMIT = 200000;
+
+void report(benchmark::State& state, const SearchResult& engine, const SearchResult& exhaustive) {
+    state.counters["size"] = double(engine.size);
+    state.counters["engine_ms"] = engine.seconds * 1e3;
+    state.counters["engine_tested"] = double(engine.tested);
+    state.counters["engine_tests_per_s"] = engine.tested / engine.seconds;
+    state.counters["exhaustive_size"] = double(exhaustive.size);
+    state.counters["exhaustive_ms"] = exhaustive.seconds * 1e3;
+    state.counters["exhaustive_tested"] = double(exhaustive.tested);
+    state.counters["exhaustive_tests_per_s"] = exhaustive.tested / exhaustive.seconds;
+    // When the exhaustive search hit its limit the ratio is a lower bound.
+    state.counters["exhaustive_complete"] = exhaustive.complete ? 1 : 0;
+    state.counters["ratio"] = exhaustive.seconds / engine.seconds;
+}
+
+void runBoth(benchmark::State& state, const std::string& model, const std::string& harness,
+             const std::string& scenario) {
+    SearchResult engine;
+    SearchResult exhaustive;
+    for (auto _ : state) {
+        {
+            Session session(model, harness, scenario);
+            engine = engineSearch(session);
+        }
+        Session session(model, harness, scenario);
+        exhaustive = exhaustiveSearch(session, EXHAUSTIVE_LIMIT);
+    }
+    report(state, engine, exhaustive);
+}
+
+const std::string DATA = ZEL_DATA_DIR;
+
+void shipped(benchmark::State& state, const std::string& circuit, const std::string& observation) {
+    const std::string folder = DATA + "/benchmarks/" + circuit + "/";
+    runBoth(state, folder + circuit + ".vam", folder + circuit + ".vah", folder + "scenarios/" + observation + ".vas");
+}
+
+// A layered random circuit of NAND, AND, OR and NOT gates over 16 inputs, fixed by its seed; the
+// outputs are the wires no gate reads. Faults flip chosen gates' outputs in the observation.
+struct GeneratedCircuit {
+    struct Gate {
+        char op;
+        int a;
+        int b;
+    };
+    int inputs = 16;
+    std::vector<Gate> gates;
+    std::vector<int> outputs;
+
+    explicit GeneratedCircuit(int size) {
+        unsigned long seed = 12345;
+        auto next = [&seed](int bound) {
+            seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+            return int((seed >> 33) % unsigned(bound));
+        };
+        std::vector<bool> read(inputs + size, false);
+        for (int g = 0; g < size; ++g) {
+            const int wires = inputs + g;
+            // Mostly recent wires, so the circuit is deep rather than flat.
+            const int a = std::max(0, wires - 1 - next(std::min(wires, 24)));
+            const int b = next(wires);
+            gates.push_back({"NAOI"[next(4)], a, b});
+            read[a] = read[b] = true;
+        }
+        for (int w = inputs; w < inputs + size; ++w)
+            if (!read[w])
+                outputs.push_back(w);
+    }
+
+    std::vector<bool> evaluate(const std::vector<bool>& in, const std::vector<int>& flipped) const {
+        std::vector<bool> wire(in);
+        for (std::size_t g = 0; g < gates.size(); ++g) {
+            const bool a = wire[gates[g].a];
+            const bool b = wire[gates[g].b];
+            bool v = gates[g].op == 'N'   ? !(a && b)
+                     : gates[g].op == 'A' ? (a && b)
+                     : gates[g].op == 'O' ? (a || b)
+                                          : !a;
+            for (const int f : flipped)
+                if (f == int(g))
+                    v = !v;
+            wire.push_back(v);
+        }
+        return wire;
+    }
+
+    static std::string name(int w) { return "w" + std::to_string(w); }
+
+    std::string modelText() const {
+        std::ostringstream text;
+        for (std::size_t w = 0; w < inputs + gates.size(); ++w)
+            text << "Variable " << name(int(w)) << " Boolean false NONE\n";
+        for (std::size_t g = 0; g < gates.size(); ++g)
+            text << "Component gate" << g << "\nLocation nominal gate" << g << "\nLocation faulty gate" << g << "\n";
+        for (std::size_t g = 0; g < gates.size(); ++g) {
+            const std::string a = name(gates[g].a);
+            const std::string b = name(gates[g].b);
+            const char op = gates[g].op;
+            const std::string f = op == 'N'   ? "!(" + a + "&" + b + ")"
+                                  : op == 'A' ? "(" + a + "&" + b + ")"
+                                  : op == 'O' ? "(" + a + "|" + b + ")"
+                                              : "!" + a;
+            text << "Constraint " << name(inputs + int(g)) << "=(" << f << ") gate" << g << ".nominal false\n";
+        }
+        for (std::size_t g = 0; g < gates.size(); ++g)
+            text << "Transition gate" << g << ".nominal gate" << g << ".faulty 0.01 UNGUARDED\n";
+        return text.str();
+    }
+
+    std::string harnessText(int largestSize) const {
+        std::ostringstream text;
+        for (std::size_t g = 0; g < gates.size(); ++g)
+            text << "Component gate" << g << " nominal\n";
+        for (int w = 0; w < inputs; ++w)
+            text << "InputVariable " << name(w) << "\n";
+        for (const int w : outputs)
+            text << "InputVariable " << name(w) << "\n";
+        text << "Parameter maximumcandidatecount 1\nParameter maximumcandidatesize " << largestSize
+             << "\nParameter usedependencygraphs false\n";
+        return text.str();
+    }
+
+    // Observation of the first input pattern under which the flipped gates change some output.
+    std::string scenarioText(int faults) const {
+        unsigned long seed = 777;
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::vector<bool> in;
+            for (int w = 0; w < inputs; ++w) {
+                seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+                in.push_back(((seed >> 40) & 1u) != 0);
+            }
+            std::vector<int> flipped;
+            for (int f = 0; f < faults; ++f)
+                flipped.push_back(int(gates.size()) / 2 + f * int(gates.size()) / 5 - attempt % 7);
+            const std::vector<bool> good = evaluate(in, {});
+            const std::vector<bool> bad = evaluate(in, flipped);
+            bool visible = false;
+            for (const int w : outputs)
+                visible = visible || good[w] != bad[w];
+            if (!visible)
+                continue;
+            std::ostringstream text;
+            for (int w = 0; w < inputs; ++w)
+                text << "0 OBSERVE " << name(w) << (bad[w] ? " true\n" : " false\n");
+            for (const int w : outputs)
+                text << "0 OBSERVE " << name(w) << (bad[w] ? " true\n" : " false\n");
+            return text.str();
+        }
+        throw std::runtime_error("no input pattern shows the faults");
+    }
+};
+
+std::string writeTemporary(const std::string& text, const std::string& extension) {
+    char pattern[] = "/tmp/diagnosisXXXXXX";
+    const int fd = mkstemp(pattern);
+    close(fd);
+    std::remove(pattern);
+    const std::string name = std::string(pattern) + extension;
+    std::ofstream(name) << text;
+    return name;
+}
+
+void generated(benchmark::State& state) {
+    const GeneratedCircuit circuit(int(state.range(0)));
+    const int faults = int(state.range(1));
+    const std::string model = writeTemporary(circuit.modelText(), ".vam");
+    const std::string harness = writeTemporary(circuit.harnessText(faults), ".vah");
+    const std::string scenario = writeTemporary(circuit.scenarioText(faults), ".vas");
+    runBoth(state, model, harness, scenario);
+    state.counters["outputs"] = double(circuit.outputs.size());
+    for (const std::string& file : {model, harness, scenario})
+        std::remove(file.c_str());
+}
+
+void registerShipped() {
+    std::ifstream answers(DATA + "/benchmarks/expected.tsv");
+    std::string line;
+    std::getline(answers, line);
+    while (std::getline(answers, line)) {
+        std::istringstream fields(line);
+        std::string circuit;
+        std::string observation;
+        std::getline(fields, circuit, '\t');
+        std::getline(fields, observation, '\t');
+        benchmark::RegisterBenchmark(("Shipped/" + observation).c_str(), shipped, circuit, observation)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerShipped();
+    benchmark::RegisterBenchmark("Generated", generated)
+        ->ArgsProduct({{20, 100, 400}, {1, 2}})
+        ->ArgNames({"gates", "faults"})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

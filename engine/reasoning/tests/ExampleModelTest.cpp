@@ -1,0 +1,74 @@
+#include "DiagnosisFixture.h"
+
+namespace {
+
+class ExampleModelTest : public DiagnosisFixture {
+protected:
+    void load(const std::string& name) {
+        ASSERT_EQ(loadFiles(dataPath("models/" + name + ".vam"), dataPath("models/" + name + ".vah")), "");
+    }
+
+    void run(const std::vector<double>& times) {
+        for (const double t : times)
+            EXPECT_NO_THROW(m_engine->step(t)) << "at " << t;
+    }
+
+    // Each current candidate as its destinations with the time of each change.
+    std::vector<std::string> timedDestinations() const {
+        std::vector<std::string> all;
+        for (const Candidate* candidate : current()) {
+            std::string text;
+            for (const auto& change : candidate->getTransitions())
+                text += std::to_string(int(change.first)) + ":" +
+                        VexoSystemModel::NameService::getInstance().getName(change.second->getTo()) + " ";
+            all.push_back(text);
+        }
+        return all;
+    }
+};
+
+// The shipped scenarios command the system and observe what the commands should bring about.
+TEST_F(ExampleModelTest, ShippedScenariosAreExplainedWithoutFaults) {
+    for (const std::string name : {"electrical", "tank"}) {
+        SetUp();
+        load(name);
+        run(reportScenarioFile(dataPath("models/" + name + ".vas")));
+        EXPECT_TRUE(m_engine->isFaultless()) << name;
+        EXPECT_EQ(m_trace.str().find("INCONSISTENT"), std::string::npos) << name;
+        TearDown();
+    }
+}
+
+// Relay1 is closed at 1 s but no current flows: the load has failed open (likelier than a
+// depleted battery), from 1 s at the latest, when the current should have appeared.
+TEST_F(ExampleModelTest, ElectricalLoadWithoutCurrentAfterClosingIsDiagnosed) {
+    load("electrical");
+    run(reportScenarioText("0 OBSERVE Load.sensedCurrent 0\n1 COMMAND Relay1.cmdClose\n"
+                           "1 OBSERVE Load.sensedCurrent 0\n2 OBSERVE Load.sensedCurrent 0\n"));
+    ASSERT_FALSE(current().empty());
+    const Candidate* best = current().front();
+    for (const Candidate* candidate : current())
+        if (candidate->getProbability() > best->getProbability())
+            best = candidate;
+    EXPECT_EQ(destinations(*best), std::vector<std::string>{"Load.failedOpen"});
+    for (const Candidate* candidate : current()) {
+        ASSERT_EQ(candidate->size(), 1u);
+        EXPECT_LE(candidate->getTransitions().begin()->first, 1.0);
+    }
+    EXPECT_EQ(currentDestinations(),
+              (std::vector<std::vector<std::string>>{{"Battery.depleted"}, {"Load.failedOpen"}, {"Load.failedOpen"}}));
+}
+
+// The level rises from the start although the valve was never commanded closed: it stuck closed.
+TEST_F(ExampleModelTest, TankValveStuckClosedIsDiagnosed) {
+    load("tank");
+    run(reportScenarioText("0 OBSERVE Tank.inflow 1\n0 OBSERVE Tank.levelSensor 2\n"
+                           "1 OBSERVE Tank.inflow 1\n1 OBSERVE Tank.levelSensor 2.5\n"
+                           "2 OBSERVE Tank.inflow 1\n2 OBSERVE Tank.levelSensor 3\n"));
+    ASSERT_FALSE(current().empty());
+    for (const Candidate* candidate : current())
+        EXPECT_EQ(destinations(*candidate), std::vector<std::string>{"Valve.stuckClosed"});
+    EXPECT_EQ(timedDestinations(), std::vector<std::string>{"0:Valve.stuckClosed "});
+}
+
+} // namespace
