@@ -113,7 +113,7 @@ TEST_F(VexoSteppingTest, ADiagnosisOutlivesItsFacade) {
 TEST_F(VexoSteppingTest, RunDiagnosesAWholeScenarioFileAndReportsTheCandidates) {
     m_vexo->loadModel(dataFile("tank.vam"));
     m_vexo->loadHarness(dataFile("tank.vah"));
-    m_vexo->loadScenario(dataFile("tank.vas"));
+    m_vexo->loadScenario(dataFile("tank-stuck-valve.vas"));
     std::set<double> stepped;
     EXPECT_TRUE(m_vexo->run([&stepped](double t) { stepped.insert(t); }));
     EXPECT_EQ(stepped, (std::set<double>{0, 1, 2, 3, 4}));

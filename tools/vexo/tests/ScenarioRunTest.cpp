@@ -22,23 +22,24 @@ std::string dataFile(const std::string& name) {
 
 struct Example {
     const char* name;
+    const char* scenario;
     const char* component;
     const char* from;
     const char* to;
     double time;
 };
 
-// The fault each shipped scenario injects.
+// The fault each shipped fault scenario injects.
 const Example EXAMPLES[] = {
-    {"electrical", "Load", "Load.nominal", "Load.failedOpen", 3},
-    {"tank", "Valve", "Valve.open", "Valve.stuckClosed", 2},
+    {"electrical", "electrical-load-failure.vas", "Load", "Load.nominal", "Load.failedOpen", 3},
+    {"tank", "tank-stuck-valve.vas", "Valve", "Valve.open", "Valve.stuckClosed", 2},
 };
 
 VexoTools::ScenarioRun::Options options(const Example& example, const std::string& model, bool json) {
     VexoTools::ScenarioRun::Options options;
     options.model = dataFile(example.name + model);
     options.harness = dataFile(std::string(example.name) + (model == ".vam" ? ".vah" : ".vxh"));
-    options.scenario = dataFile(std::string(example.name) + ".vas");
+    options.scenario = dataFile(example.scenario);
     options.json = json;
     return options;
 }
@@ -129,8 +130,8 @@ TEST(ScenarioRunTest, TheTraceGoesToTheNamedFile) {
 }
 
 TEST(ScenarioRunTest, ProgramReadsTheScenarioFromStandardInput) {
-    const Outcome outcome =
-        runProgram("run --json " + dataFile("tank.vam") + " " + dataFile("tank.vah") + " - < " + dataFile("tank.vas"));
+    const Outcome outcome = runProgram("run --json " + dataFile("tank.vam") + " " + dataFile("tank.vah") + " - < " +
+                                       dataFile("tank-stuck-valve.vas"));
     ASSERT_EQ(outcome.status, 0) << outcome.output;
     // Standard error is no terminal here, so no progress line is mixed in.
     const auto document = nlohmann::json::parse(outcome.output);
