@@ -8,7 +8,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 echo "== Records in the sample recording data/recordings/sample.rec"
 build/tools/zel-records data/recordings/sample.rec
-for example in electrical tank; do
-  echo "== Checking the example model data/models/$example"
-  build/tools/vexo-check data/models/$example.vam data/models/$example.vah data/models/$example.vas
+# Each fault scenario injects one fault; the diagnosis ranks it first.
+for run in electrical:electrical-load-failure tank:tank-stuck-valve; do
+  example=${run%%:*} scenario=${run#*:}
+  echo "== Diagnosing the example scenario data/models/$scenario.vas"
+  build/tools/vexo/vexo run data/models/$example.vam data/models/$example.vah data/models/$scenario.vas
 done

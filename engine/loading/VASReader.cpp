@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "NameService.h"
 #include "Scenario.h"
@@ -72,7 +73,8 @@ bool VASReader::readScenarioLine(ScenarioElement& element)
     element = ScenarioElement();
     if (m_input.eof())
         return false;
-    if (&m_input == &std::cin)
+    // Prompt a person only: piped scenario data must not put prompts into the output.
+    if (&m_input == &std::cin && isatty(STDIN_FILENO) != 0)
         std::cout << "> " << std::flush;
     std::string line;
     do {

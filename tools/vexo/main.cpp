@@ -4,14 +4,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "Parameters.h"
+#include "RunCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app("Vexo diagnosis engine tools", "vexo");
     app.require_subcommand(1);
     int status = 0;
+    addCheckCommand(app, status);
     addConvertCommand(app, status);
+    addRunCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Diagnosis.h"
+
+namespace VexoCandidate {
+class Candidate;
+}
+
+namespace VexoSystemModel {
+class HybridState;
+}
+
+namespace VexoAPI_Impl {
+
+// Turns the engine's candidates into a diagnosis made only of names, numbers and value texts.
+class CandidatePackager {
+public:
+    using CandidateList = std::vector<const VexoCandidate::Candidate*>;
+
+    // Ranked by decreasing probability; candidates of equal probability keep the list's order.
+    static std::unique_ptr<VexoAPI::Diagnosis> getDiagnosis(const CandidateList& candidates, double time,
+                                                            bool faultless);
+    static std::vector<VexoAPI::FaultCandidate> getFaultCandidates(const CandidateList& candidates, double time);
+    // Stateless.
+    bool invariant() const { return true; }
+
+private:
+    static VexoAPI::FaultCandidate createFaultCandidate(const VexoCandidate::Candidate& candidate, double time);
+    static std::vector<VexoAPI::Fault> createFaults(const VexoCandidate::Candidate& candidate);
+    static VexoAPI::Mode createMode(const VexoSystemModel::HybridState& state);
+    static VexoAPI::FaultCandidate::VariableValues createVariableValues(const VexoSystemModel::HybridState& state);
+};
+
+} // namespace VexoAPI_Impl

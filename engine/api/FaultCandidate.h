@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Fault.h"
+#include "Mode.h"
+
+namespace VexoAPI {
+
+// One ranked hypothesis of a diagnosis: its faults in time order, the mode and the value of every
+// variable at the diagnosis time. Holds only copies, so it outlives the engine that made it.
+class FaultCandidate {
+public:
+    using VariableValues = std::map<std::string, std::string>;
+
+    FaultCandidate(std::vector<Fault> faults, Mode mode, VariableValues variableValues);
+
+    // Throws std::out_of_range for an index not below size().
+    const Fault* operator[](unsigned long i) const;
+    unsigned long size() const { return m_faults.size(); }
+    const Mode& getComponentModes() const { return m_mode; }
+    std::string getLocationName(const std::string& component) const { return m_mode.getLocationName(component); }
+    const VariableValues& getVariableValues() const { return m_variableValues; }
+    double getProbability() const { return m_probability; }
+
+    bool hasSameFaults(const FaultCandidate& other) const { return m_faults == other.m_faults; }
+    bool invariant() const;
+
+private:
+    double productOfFaultProbabilities() const;
+
+    std::vector<Fault> m_faults;
+    Mode m_mode;
+    VariableValues m_variableValues;
+    double m_probability;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCandidate& candidate);
+
+} // namespace VexoAPI

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ScenarioRun.h"
+
+namespace {
+
+std::string dataFile(const std::string& name) {
+    const char* root = std::getenv("ZEL_TEST_DATA");
+    return std::string(root != nullptr ? root : "data") + "/models/" + name;
+}
+
+struct Example {
+    const char* name;
+    const char* scenario;
+    const char* component;
+    const char* from;
+    const char* to;
+    double time;
+};
+
+// The fault each shipped fault scenario injects.
+const Example EXAMPLES[] = {
+    {"electrical", "electrical-load-failure.vas", "Load", "Load.nominal", "Load.failedOpen", 3},
+    {"tank", "tank-stuck-valve.vas", "Valve", "Valve.open", "Valve.stuckClosed", 2},
+};
+
+VexoTools::ScenarioRun::Options options(const Example& example, const std::string& model, bool json) {
+    VexoTools::ScenarioRun::Options options;
+    options.model = dataFile(example.name + model);
+    options.harness = dataFile(std::string(example.name) + (model == ".vam" ? ".vah" : ".vxh"));
+    options.scenario = dataFile(example.scenario);
+    options.json = json;
+    return options;
+}
+
+std::string runToText(const VexoTools::ScenarioRun::Options& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    VexoTools::ScenarioRun(options, out, err).execute();
+    EXPECT_EQ(err.str(), "");
+    return out.str();
+}
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+// Runs the program through the shell, standard error folded into the output.
+Outcome runProgram(const std::string& arguments) {
+    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+} // namespace
+
+TEST(ScenarioRunTest, EachExampleNamesItsInjectedFaultFirstInJson) {
+    for (const Example& example : EXAMPLES) {
+        for (const char* model : {".vam", ".vxm"}) {
+            const auto document = nlohmann::json::parse(runToText(options(example, model, true)));
+            EXPECT_EQ(document.at("time"), 4.0);
+            EXPECT_FALSE(document.at("faultless"));
+            const auto& candidates = document.at("candidates");
+            ASSERT_GE(candidates.size(), 1u) << example.name;
+            const auto& faults = candidates[0].at("faults");
+            ASSERT_EQ(faults.size(), 1u) << example.name << model;
+            EXPECT_EQ(faults[0].at("component"), example.component);
+            EXPECT_EQ(faults[0].at("from"), example.from);
+            EXPECT_EQ(faults[0].at("to"), example.to);
+            EXPECT_EQ(faults[0].at("time"), example.time);
+            EXPECT_EQ(candidates[0].at("probability"), faults[0].at("probability"));
+            EXPECT_EQ(candidates[0].at("mode").at(example.component), example.to);
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                EXPECT_GE(candidates[i - 1].at("probability"), candidates[i].at("probability"));
+        }
+    }
+}
+
+TEST(ScenarioRunTest, TextOutputIsTheDiagnosisPrintedForm) {
+    const std::string text = runToText(options(EXAMPLES[1], ".vam", false));
+    EXPECT_EQ(text.rfind("Total Candidates = ", 0), 0u) << text;
+    EXPECT_NE(text.find("Candidate 0:  Probability = 0.02\n"
+                        "   Fault 0:Time = 2 Valve (Valve.open -> Valve.stuckClosed) Probability = 0.02\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      Tank.outflow = 0\n"), std::string::npos) << text;
+}
+
+TEST(ScenarioRunTest, EveryStepPrintsOneJsonLinePerScenarioTime) {
+    auto everyStep = options(EXAMPLES[0], ".vam", true);
+    everyStep.everyStep = true;
+    std::istringstream lines(runToText(everyStep));
+    std::vector<double> times;
+    nlohmann::json last;
+    for (std::string line; std::getline(lines, line);) {
+        last = nlohmann::json::parse(line);
+        times.push_back(last.at("time"));
+    }
+    EXPECT_EQ(times, (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(last.at("candidates")[0].at("faults")[0].at("to"), "Load.failedOpen");
+}
+
+TEST(ScenarioRunTest, TheTraceGoesToTheNamedFile) {
+    auto traced = options(EXAMPLES[1], ".vam", false);
+    traced.trace = ::testing::TempDir() + "/vexo_run_trace.txt";
+    runToText(traced);
+    std::ifstream trace(traced.trace);
+    std::stringstream content;
+    content << trace.rdbuf();
+    EXPECT_EQ(content.str().rfind("Loading Model: " + traced.model + "\n", 0), 0u);
+    EXPECT_NE(content.str().find("Candidates...\n"), std::string::npos);
+    std::remove(traced.trace.c_str());
+}
+
+TEST(ScenarioRunTest, ProgramReadsTheScenarioFromStandardInput) {
+    const Outcome outcome = runProgram("run --json " + dataFile("tank.vam") + " " + dataFile("tank.vah") + " - < " +
+                                       dataFile("tank-stuck-valve.vas"));
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    // Standard error is no terminal here, so no progress line is mixed in.
+    const auto document = nlohmann::json::parse(outcome.output);
+    EXPECT_EQ(document.at("candidates")[0].at("faults")[0].at("to"), "Valve.stuckClosed");
+}
+
+TEST(ScenarioRunTest, ProgramExitStatusesFollowUnixHabits) {
+    const struct {
+        std::string arguments;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"run --help", 0, "SCENARIO"},
+        {"--help", 0, "check"},
+        {"run " + dataFile("tank.vam"), 2, "HARNESS is required"},
+        {"run --bogus a b c", 2, "Usage"},
+        {"frobnicate", 2, "Usage"},
+        {"run " + dataFile("tank.vam") + " " + dataFile("electrical.vah") + " x.vas", 1,
+         "Loading ASCII Harness - Cannot find Component"},
+        {"run " + dataFile("tank.vam") + " " + dataFile("tank.vah") + " /nonexistent.vas", 1,
+         "Unable to open '/nonexistent.vas' for reading"},
+        {"check " + dataFile("electrical.vah"), 1, "Unrecognized model file extension: '.vah'"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runProgram(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find(c.output), std::string::npos) << c.arguments << "\n" << outcome.output;
+    }
+}
