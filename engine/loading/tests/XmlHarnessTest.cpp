@@ -96,8 +96,9 @@ TEST_F(XmlHarnessTest, ProcessNoiseIsCheckedOnlyWhenGiven) {
                                              "<Variable name=\"P.h\" state=\"true\" initialvalue=\"4\"") +
                                  c.attribute + "/></Harness>";
         ASSERT_EQ(loadXmlHarness(text), c.message) << c.attribute;
-        if (c.message.empty())
+        if (c.message.empty()) {
             EXPECT_DOUBLE_EQ(variable("P.h").getProcessNoise(), c.noise) << c.attribute;
+        }
     }
 }
 
