@@ -1,0 +1,79 @@
+#include "RunScorer.h"
+
+#include <algorithm>
+
+RunScore RunScorer::score(const Recording& recording) {
+    RunScorer scorer;
+    scorer.m_score.scenario = recording.scenarioName();
+    for (const auto& record : recording.records()) {
+        if (auto inject = dynamic_cast<const Zel::FaultInjectData*>(record.get())) {
+            scorer.injection(*inject);
+        } else if (auto diagnosis = dynamic_cast<const Zel::DiagnosisData*>(record.get())) {
+            scorer.diagnosis(*diagnosis);
+        } else if (auto profile = dynamic_cast<const Zel::ProfilingData*>(record.get())) {
+            scorer.profiling(*profile);
+        } else if (auto recovery = dynamic_cast<const Zel::RecoveryData*>(record.get())) {
+            scorer.recovery(*recovery);
+        }
+    }
+    scorer.finish();
+    return scorer.m_score;
+}
+
+// isInjection = false withdraws the component's fault; the run counts as
+// recovered while no injected fault is active.
+void RunScorer::injection(const Zel::FaultInjectData& record) {
+    const Zel::Fault fault = record.getFault();
+    if (!record.isInjection()) {
+        m_active.erase(fault.getComponentID());
+        return;
+    }
+    m_active[fault.getComponentID()] = fault.getModeID();
+    m_score.injected.insert(fault.getComponentID() + "=" + fault.getModeID());
+    m_isolatedSince.reset(); // a larger fault set has to be isolated anew
+    if (!m_firstInjection) {
+        m_firstInjection = record.timestamp;
+    }
+}
+
+void RunScorer::diagnosis(const Zel::DiagnosisData& record) {
+    m_lastRanking = rankCandidates(record.getCandidates());
+    if (record.getDetectionSignal()) {
+        if (m_active.empty()) {
+            ++m_score.falseAlarms;
+        } else if (!m_score.detectionTime) {
+            m_score.detectionTime = record.timestamp - *m_firstInjection;
+        }
+    }
+    if (!isTopCandidate(m_lastRanking, m_score.injected)) {
+        m_isolatedSince.reset();
+    } else if (!m_isolatedSince) {
+        m_isolatedSince = record.timestamp;
+    }
+}
+
+// Profiling figures are cumulative (CPU) or peaks (memory): the largest one counts.
+void RunScorer::profiling(const Zel::ProfilingData& record) {
+    m_score.cpuTime = std::max(m_score.cpuTime.value_or(0), record.cpuTime);
+    m_score.peakMemory = std::max(m_score.peakMemory.value_or(0), record.maxMem);
+}
+
+// Only the oracle prices recovery; an algorithm's own recoveryInfo is its proposal.
+void RunScorer::recovery(const Zel::RecoveryData& record) {
+    if (record.source == "OR") {
+        m_score.recoveryCost = m_score.recoveryCost.value_or(0.0) + record.getCost();
+    }
+}
+
+void RunScorer::finish() {
+    for (const RankedCandidate& candidate : m_lastRanking) {
+        if (candidate.faults == m_score.injected) {
+            m_score.isolationWeight = candidate.weight;
+            break;
+        }
+    }
+    m_score.isolated = isTopCandidate(m_lastRanking, m_score.injected);
+    if (m_score.isolated && m_isolatedSince && m_firstInjection) {
+        m_score.timeToIsolation = std::max<std::int64_t>(0, *m_isolatedSince - *m_firstInjection);
+    }
+}

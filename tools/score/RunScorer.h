@@ -1,0 +1,33 @@
+#ifndef ZEL_SCORE_RUNSCORER_H
+#define ZEL_SCORE_RUNSCORER_H
+
+#include "Recording.h"
+#include "RunScore.h"
+
+#include "DiagnosisData.h"
+#include "FaultInjectData.h"
+#include "ProfilingData.h"
+#include "RecoveryData.h"
+
+#include <map>
+
+// Scores a run against the faults injected into it, walking its records once.
+class RunScorer {
+public:
+    static RunScore score(const Recording& recording);
+
+private:
+    void injection(const Zel::FaultInjectData& record);
+    void diagnosis(const Zel::DiagnosisData& record);
+    void profiling(const Zel::ProfilingData& record);
+    void recovery(const Zel::RecoveryData& record);
+    void finish();
+
+    RunScore m_score;
+    std::map<std::string, std::string> m_active; // component -> injected mode
+    std::optional<std::int64_t> m_firstInjection;
+    std::optional<std::int64_t> m_isolatedSince;
+    std::vector<RankedCandidate> m_lastRanking;
+};
+
+#endif

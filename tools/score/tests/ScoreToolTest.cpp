@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "MessageDriver.h"
+#include "TempDir.h"
+#include "ZelException.h"
+
+#include <nlohmann/json.hpp>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string shippedScenario = std::string(ZEL_SOURCE_DIR) + "/data/scenarios/relay-stuck.scn";
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a command with its output and errors kept in files; returns the exit status.
+int runCommand(const ZelTest::TempDir& dir, const std::string& command) {
+    const int status = std::system((command + " > " + dir.path() + "/out 2> " + dir.path() + "/err").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ScoreTool, MalformedRecordingEndsWithTheReadersMessage) {
+    ZelTest::TempDir dir;
+    const std::string broken =
+        dir.write("broken.rec", "sensors @100 <SDS> { E240 = 24.1 };\nsensors @200 <SDS> { E240 = };\n");
+    std::string message;
+    try {
+        Zel::MessageDriver().parseFile(broken);
+    } catch (const Zel::ZelException& e) {
+        message = e.what();
+    }
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " " + broken), 1);
+    EXPECT_EQ(contentsOf(dir.path() + "/err"), message + "\n");
+    EXPECT_EQ(contentsOf(dir.path() + "/out"), "");
+}
+
+// The example algorithm never detects anything; the oracle still prices the unrecovered fault.
+TEST(ScoreTool, ExampleAlgorithmsRunOnTheShippedScenario) {
+    ZelTest::TempDir dir;
+    const std::string recording = dir.path() + "/run.rec";
+    ASSERT_EQ(runCommand(dir, std::string(ZEL_RUN_PATH) + " " + shippedScenario + " --fast --out " + recording), 0);
+    ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " --json " + recording), 0);
+    const auto score = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    EXPECT_EQ(score["scenario"], "relay_stuck_open");
+    EXPECT_EQ(score["injected"], nlohmann::json::array({"EY244=StuckOpen"}));
+    EXPECT_EQ(score["detected"], false);
+    EXPECT_EQ(score["falseAlarms"], 0);
+    EXPECT_EQ(score["isolated"], false);
+    EXPECT_TRUE(score["recoveryCost"].is_number());
+}
+
+class ReportOfTheShippedScenario : public testing::Test {
+protected:
+    // The scenario file is itself a valid recording; two diagnoses give it candidate bands.
+    void writeReport(const std::string& options) {
+        const std::string recording = dir.write(
+            "run.rec", contentsOf(shippedScenario) +
+                           "diagnosis @1300 <DA> detection = true, isolation = false, candidates = { { EY244 = "
+                           "StuckOpen } [weight = 0.6], { IT267 = Offset } [weight = 0.4] }, notes = '';\n"
+                           "diagnosis @1700 <DA> detection = true, isolation = true, candidates = { { EY244 = "
+                           "StuckOpen } [weight = 0.9] }, notes = '';\n");
+        ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " " + recording + " --html " + dir.path() +
+                                      "/report.html " + options),
+                  0);
+        html = contentsOf(dir.path() + "/report.html");
+        const auto from = html.find("<svg");
+        const auto to = html.find("</svg>");
+        ASSERT_NE(from, std::string::npos);
+        ASSERT_NE(to, std::string::npos);
+        svg.Clear();
+        svg.Parse(html.substr(from, to + 6 - from).c_str());
+        ASSERT_FALSE(svg.Error()) << svg.ErrorDesc();
+    }
+
+    std::vector<const TiXmlElement*> elements(const std::string& name, const std::string& cls) const {
+        std::vector<const TiXmlElement*> found;
+        collect(svg.RootElement(), name, cls, found);
+        return found;
+    }
+
+    static void collect(const TiXmlElement* at, const std::string& name, const std::string& cls,
+                        std::vector<const TiXmlElement*>& found) {
+        for (; at; at = at->NextSiblingElement()) {
+            const char* c = at->Attribute("class");
+            if ((name.empty() || at->ValueStr() == name) && (cls.empty() || (c && cls == c))) {
+                found.push_back(at);
+            }
+            collect(at->FirstChildElement(), name, cls, found);
+        }
+    }
+
+    static std::vector<double> xs(const TiXmlElement* polyline) {
+        std::vector<double> result;
+        std::istringstream points(polyline->Attribute("points"));
+        double x, y;
+        char comma;
+        while (points >> x >> comma >> y) {
+            result.push_back(x);
+        }
+        return result;
+    }
+
+    ZelTest::TempDir dir;
+    std::string html;
+    TiXmlDocument svg;
+};
+
+TEST_F(ReportOfTheShippedScenario, IsSelfContainedSvgOfKnownElements) {
+    writeReport("");
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("http"), std::string::npos);
+    EXPECT_EQ(html.find("<link"), std::string::npos);
+    const std::set<std::string> known = {"svg", "g", "rect", "line", "polyline", "text", "title"};
+    const auto all = elements("", "");
+    ASSERT_GT(all.size(), 20u);
+    for (const TiXmlElement* element : all) {
+        EXPECT_TRUE(known.count(element->ValueStr())) << element->ValueStr();
+    }
+    EXPECT_NE(html.find("<td>isolated</td><td>true</td>"), std::string::npos);
+}
+
+TEST_F(ReportOfTheShippedScenario, DrawsOneSeriesPerSensor) {
+    struct Case {
+        std::string options;
+        std::set<std::string> sensors;
+    };
+    // LOAD reads text, so by default it is not drawn.
+    for (const Case& c :
+         {Case{"", {"E240", "E242", "ESH244A", "IT240", "IT267"}}, Case{"--sensors E240,IT267", {"E240", "IT267"}}}) {
+        writeReport(c.options);
+        std::set<std::string> drawn;
+        for (const TiXmlElement* series : elements("polyline", "series")) {
+            drawn.insert(series->Attribute("data-sensor"));
+            EXPECT_EQ(xs(series).size(), 12u) << series->Attribute("data-sensor");
+        }
+        EXPECT_EQ(drawn, c.sensors) << c.options;
+        EXPECT_EQ(elements("polyline", "series").size(), c.sensors.size());
+    }
+}
+
+TEST_F(ReportOfTheShippedScenario, MarksInjectionsAndCommandsWhereTheReadingsAre) {
+    writeReport("--sensors E240");
+    const std::vector<double> readingsAt = xs(elements("polyline", "series").at(0)); // every 200 ms from 0
+    const auto injections = elements("line", "injection");
+    const auto commands = elements("line", "command");
+    ASSERT_EQ(injections.size(), 1u);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_STREQ(injections[0]->Attribute("data-time"), "1100");
+    EXPECT_DOUBLE_EQ(std::stod(injections[0]->Attribute("x1")), (readingsAt[5] + readingsAt[6]) / 2);
+    EXPECT_STREQ(commands[0]->Attribute("data-time"), "1000");
+    EXPECT_DOUBLE_EQ(std::stod(commands[0]->Attribute("x1")), readingsAt[5]);
+    const auto bands = elements("rect", "band");
+    ASSERT_EQ(bands.size(), 3u); // two candidates, then one
+    EXPECT_NEAR(std::stod(bands[0]->Attribute("x")), (readingsAt[6] + readingsAt[7]) / 2, 1e-3);
+}
+
+TEST(ScoreBatch, RunsTwoScenariosTwoAtATimeIntoOneTable) {
+    ZelTest::TempDir scenarios;
+    ZelTest::TempDir dir;
+    const std::string text = contentsOf(shippedScenario);
+    scenarios.write("first.scn", text);
+    scenarios.write("second.scn", text);
+    const std::string out = dir.path() + "/batch";
+    ASSERT_EQ(runCommand(dir, "ZEL_BIN=" + std::string(ZEL_BUILD_DIR) + " bash " + ZEL_SOURCE_DIR +
+                                  "/scripts/run-batch.sh -j 2 --out " + out + " " + scenarios.path()),
+              0)
+        << contentsOf(dir.path() + "/err");
+    std::istringstream tsv(contentsOf(out + "/scores.tsv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(tsv, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("recording\tscenario\t", 0), 0u);
+    EXPECT_EQ(lines[1].rfind(out + "/first.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
+    EXPECT_EQ(lines[2].rfind(out + "/second.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
+    const auto json = nlohmann::json::parse(contentsOf(out + "/scores.json"));
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1]["recording"], out + "/second.rec");
+
+    // Both runs were under way at once: each started before the other ended.
+    std::istringstream jobs(contentsOf(out + "/jobs.log"));
+    std::string header;
+    std::getline(jobs, header);
+    std::vector<std::pair<double, double>> spans;
+    for (std::string line; std::getline(jobs, line);) {
+        std::istringstream fields(line);
+        std::string seq, host;
+        double start, runtime;
+        fields >> seq >> host >> start >> runtime;
+        spans.emplace_back(start, start + runtime);
+    }
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_LT(spans[0].first, spans[1].second);
+    EXPECT_LT(spans[1].first, spans[0].second);
+}
+
+} // namespace
