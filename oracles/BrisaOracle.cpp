@@ -6,6 +6,7 @@
 
 #include "StringValue.h"
 #include "ZelConfig.h"
+#include "ZelException.h"
 #include "internal_error.h"
 #include "recoverable_error.h"
 #include "unrecoverable_error.h"
@@ -23,12 +24,16 @@ Zel::CommandSet systemAction(const std::string& action) {
     return commands;
 }
 
+// A missing configuration or BIN_DIR is a reason for the fallback path, so
+// the framework's own exception type, not a standard one, is turned into one.
 std::string configuredModelDirectory() {
-    const Zel::ZelConfig* config = Zel::ZelConfig::getInstance();
-    // Without a configuration there is no BIN_DIR: take the fallback path.
-    if (!config)
-        throw std::runtime_error("no configuration");
-    return config->get("BIN_DIR") + "/models";
+    try {
+        const Zel::ZelConfig* config = Zel::ZelConfig::getInstance();
+        if (config)
+            return config->get("BIN_DIR") + "/models";
+    } catch (const Zel::ZelException&) {
+    }
+    throw std::runtime_error("BIN_DIR is not configured");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 #include "BrisaOracle.h"
 #include "OracleQuestions.h"
 #include "recoverable_error.h"
+#include "unrecoverable_error.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +114,37 @@ TEST_F(BrisaOracleTest, StoredCommandsShapeLaterAnswers) {
     // With EY141 opened again, closing EY241 is the likelier of the two repairs.
     oracle->handleCommands(commandSet({boolCommand("EY141_CL", false)}));
     EXPECT_EQ(oracle->calculateRecoveryActions(faultSet({})), commandSet({boolCommand("EY241_CL", true)}));
+}
+
+} // namespace
+
+namespace {
+
+// Each case runs in a fresh process, since the configuration is read once.
+void constructWithout(const char* modelDirectory) {
+    setenv("ZEL_HOME", ORACLE_TEST_DATA "/no-such-home", 1);
+    if (chdir(modelDirectory) != 0)
+        std::exit(2);
+    try {
+        BrisaOracle oracle;
+        // Nothing stored: every relay open, so load bank 1 is dark.
+        std::exit(oracle.calculateCost(faultSet({}), commandSet({})) == 125.0 ? 0 : 3);
+    } catch (const unrecoverable_error& e) {
+        std::fputs(e.what(), stderr);
+        std::exit(4);
+    }
+}
+
+TEST(BrisaOracleConstruction, WithoutBinDirTheModelIsLoadedFromTheParentsModels) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // From tests/data/models, "../models" is the reduced model's own folder.
+    EXPECT_EXIT(constructWithout(ORACLE_TEST_DATA "/models"), testing::ExitedWithCode(0), "");
+}
+
+TEST(BrisaOracleConstruction, WithoutAnyModelConstructionFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(constructWithout("/"), testing::ExitedWithCode(4),
+                "BrisaOracle::BrisaOracle\\(\\): Unable to load a Vexo model or harness file\\.");
 }
 
 } // namespace
