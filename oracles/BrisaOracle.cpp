@@ -61,9 +61,13 @@ void BrisaOracle::loadRecoveryModel(const std::string& directory) {
     engine.loadHarness(directory + "/BrisaRecoveryHarness.vah");
 }
 
+// Here and in cost questions the empty name, an open command the model has no
+// counterpart for, is passed over: the engine would refuse it, and once stored
+// it would break every later question.
 void BrisaOracle::handleCommandsImpl(const Zel::CommandSet& commands) {
-    const std::set<std::string> names = translator.convertToVexo(commands);
-    storedCommands.insert(storedCommands.end(), names.begin(), names.end());
+    for (const std::string& name : translator.convertToVexo(commands))
+        if (!name.empty())
+            storedCommands.push_back(name);
 }
 
 Zel::CommandSet BrisaOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults) {
@@ -171,7 +175,8 @@ bool BrisaOracle::reportCostCommands(const Zel::CommandSet& commands, double& co
         return false;
     try {
         for (const std::string& name : translator.convertToVexo(commands))
-            engine.reportCommand(timeStep, name);
+            if (!name.empty())
+                engine.reportCommand(timeStep, name);
     } catch (const std::exception& e) {
         throw recoverable_error(std::string("BrisaOracle::runVexoCost(): Vexo error in reporting command: ") +
                                 e.what() + "\n");

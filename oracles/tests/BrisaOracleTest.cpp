@@ -148,3 +148,13 @@ TEST(BrisaOracleConstruction, WithoutAnyModelConstructionFails) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrisaOracleTest, OpenCommandsWithoutAModelCounterpartChangeNothing) {
+    oracle->handleCommands(commandSet({boolCommand("EY236_OP", true)}));
+    EXPECT_EQ(oracle->calculateRecoveryActions(faultSet({})), nop());
+    EXPECT_DOUBLE_EQ(oracle->calculateCost(faultSet({}), commandSet({boolCommand("EY336_OP", true)})), 1.0);
+}
+
+} // namespace
