@@ -35,6 +35,7 @@ CandidateManager::Candidate* CandidateManager::getNextCandidate() {
         return nullptr;
     CandidateGeneratorPair entry = std::move(m_queue.extract(chosen).value());
     Candidate* candidate = m_current.insert(entry.takeCandidate()).first->get();
+    index(*candidate);
     offer(entry.takeGenerator());
     return candidate;
 }
@@ -69,10 +70,36 @@ bool CandidateManager::sharesDestinations(const Candidate& candidate) const {
     });
 }
 
+// Only the holders of the candidate's least held mode change can cover it. Keys compare times
+// exactly, as the subset test does.
 bool CandidateManager::isCovered(const Candidate& candidate) const {
+    if (candidate.size() == 0)
+        return !m_current.empty() || !m_removed.empty();
+    const std::vector<const Candidate*>* rarest = nullptr;
+    for (const auto& change : candidate.getTransitions()) {
+        const auto found = m_holders.find({change.first, change.second});
+        if (found == m_holders.end())
+            return false;
+        if (rarest == nullptr || found->second.size() < rarest->size())
+            rarest = &found->second;
+    }
+    return std::any_of(rarest->begin(), rarest->end(),
+                       [&](const Candidate* held) { return candidate.isSubSet(*held); });
+}
+
+bool CandidateManager::isCoveredByScan(const Candidate& candidate) const {
     const auto covers = [&](const std::unique_ptr<Candidate>& held) { return candidate.isSubSet(*held); };
     return std::any_of(m_current.begin(), m_current.end(), covers) ||
            std::any_of(m_removed.begin(), m_removed.end(), covers);
+}
+
+// A candidate holding the same change twice is listed once under it.
+void CandidateManager::index(const Candidate& candidate) {
+    for (const auto& change : candidate.getTransitions()) {
+        std::vector<const Candidate*>& holders = m_holders[{change.first, change.second}];
+        if (holders.empty() || holders.back() != &candidate)
+            holders.push_back(&candidate);
+    }
 }
 
 CandidateManager::QueuePosition CandidateManager::discard(QueuePosition position) {
@@ -103,7 +130,10 @@ CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair
     return m_queue.insert(std::move(entry)).first;
 }
 
-void CandidateManager::record(std::unique_ptr<Candidate> candidate) { m_removed.insert(std::move(candidate)); }
+void CandidateManager::record(std::unique_ptr<Candidate> candidate) {
+    index(*candidate);
+    m_removed.insert(std::move(candidate));
+}
 
 bool CandidateManager::timedOut() const { return m_timeout.isTimedOut(); }
 
@@ -133,9 +163,12 @@ void CandidateManager::reset() {
     m_queue.clear();
     m_current.clear();
     m_removed.clear();
+    m_holders.clear();
 }
 
-bool CandidateManager::isPristine() const { return m_current.empty() && m_queue.empty() && m_removed.empty(); }
+bool CandidateManager::isPristine() const {
+    return m_current.empty() && m_queue.empty() && m_removed.empty() && m_holders.empty();
+}
 
 bool CandidateManager::invariant() const {
     std::set<const LazyCandidateGenerator*> generators;

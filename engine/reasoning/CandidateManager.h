@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "Candidate.h"
 #include "CandidateGeneratorPair.h"
@@ -47,12 +50,19 @@ public:
     const CandidateSet& getCurrentCandidates() const { return m_current; }
     const PotentialQueue& getPotentialQueue() const { return m_queue; }
     const CandidateSet& getRemovedCandidates() const { return m_removed; }
+    // The covered test by comparing with every current and removed candidate: what the indexed
+    // test must always agree with.
+    bool isCoveredByScan(const Candidate& candidate) const;
     bool invariant() const;
 
 private:
     using QueuePosition = PotentialQueue::iterator;
 
+    // Candidates holding each timed mode change, for the covered test.
+    using CoverIndex = std::map<std::pair<double, const VexoSystemModel::Transition*>, std::vector<const Candidate*>>;
+
     QueuePosition findFirstAcceptable();
+    void index(const Candidate& candidate);
     bool sharesDestinations(const Candidate& candidate) const;
     QueuePosition discard(QueuePosition entry);
     QueuePosition offer(std::unique_ptr<LazyCandidateGenerator> generator);
@@ -63,6 +73,8 @@ private:
     const VexoUtilities::Timeout& m_timeout;
     CandidateSet m_current;
     CandidateSet m_removed;
+    // Over current and removed candidates alike; their mode changes never change once made.
+    CoverIndex m_holders;
     // Declared last so that it goes first: its generators discard their parents' histories, and the
     // parents live in the two sets above.
     PotentialQueue m_queue;

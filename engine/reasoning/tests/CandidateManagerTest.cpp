@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 
 #include "GenerationFixture.h"
@@ -115,6 +116,42 @@ TEST_F(CandidateManagerTest, TruncationDropsWhatCanNoLongerServe) {
     EXPECT_EQ(queueTexts(),
               (std::vector<std::string>{"{[ 3 Valve.open -> Valve.closed]}", "{[ 2 Valve.open -> Valve.leaking]}"}));
     EXPECT_TRUE(manager.invariant());
+}
+
+// Generated histories of takes, covered offers and removals; every probe, including near-equal times
+// and repeated changes, gets the same answer from the index as from comparing with everything held.
+TEST_F(CandidateManagerTest, IndexedCoveredTestAgreesWithFullComparison) {
+    parameters().setGenerateUniqueCandidates(false);
+    const std::vector<const Transition*> changes{close, jam, leak, reopen, start, breakOff, breakOn};
+    const std::vector<double> times{0.0, 1.0, 2.0, 2.0 + 1e-9, 3.0};
+    std::uint64_t seed = 12345;
+    const auto next = [&](std::uint64_t bound) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % bound;
+    };
+    const auto generated = [&]() {
+        Candidate::TransitionMap made;
+        for (std::uint64_t n = next(4); n > 0; --n)
+            made.emplace(times[next(times.size())], changes[next(changes.size())]);
+        return candidate(made, {0.0});
+    };
+    int covered = 0;
+    int uncovered = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::unique_ptr<Candidate> probe = generated();
+        const bool expected = manager.isCoveredByScan(*probe);
+        ASSERT_EQ(manager.isCovered(*probe), expected) << text(*probe) << " in round " << round;
+        (expected ? covered : uncovered) += 1;
+
+        manager.addPotentialCandidate(generated());
+        if (Candidate* taken = manager.getNextCandidate(); taken != nullptr && next(2) == 0)
+            manager.removeCandidate(*taken);
+    }
+    EXPECT_GT(covered, 20);
+    EXPECT_GT(uncovered, 20);
+    EXPECT_TRUE(manager.getPotentialQueue().empty());
+    manager.reset();
+    EXPECT_FALSE(manager.isCovered(*generated()));
 }
 
 TEST_F(CandidateManagerTest, ResetLeavesNothingBehind) {

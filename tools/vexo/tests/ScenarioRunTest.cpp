@@ -161,3 +161,31 @@ TEST(ScenarioRunTest, ProgramExitStatusesFollowUnixHabits) {
         EXPECT_NE(outcome.output.find(c.output), std::string::npos) << c.arguments << "\n" << outcome.output;
     }
 }
+
+TEST(ScenarioRunTest, XmlTwinGivesTheAsciiDiagnosisAtEveryStep) {
+    for (const Example& example : EXAMPLES) {
+        auto ascii = options(example, ".vam", true);
+        auto xml = options(example, ".vxm", true);
+        ascii.everyStep = xml.everyStep = true;
+        const std::string expected = runToText(ascii);
+        EXPECT_NE(expected.find(example.to), std::string::npos) << expected;
+        EXPECT_EQ(runToText(xml), expected) << example.name;
+    }
+}
+
+TEST(ScenarioRunTest, TankFaultIsFoundWithEveryRealValuedFilter) {
+    std::ifstream original(dataFile("tank.vah"));
+    std::stringstream harness;
+    harness << original.rdbuf();
+    for (const char* filter : {"equationsystem", "kalmanfilter"}) {
+        auto run = options(EXAMPLES[1], ".vam", true);
+        run.harness = ::testing::TempDir() + "/tank-" + filter + ".vah";
+        std::ofstream(run.harness) << harness.str() << "Parameter filterType " << filter << "\n";
+        const auto document = nlohmann::json::parse(runToText(run));
+        const auto& faults = document.at("candidates").at(0).at("faults");
+        ASSERT_EQ(faults.size(), 1u) << filter;
+        EXPECT_EQ(faults[0].at("to"), "Valve.stuckClosed") << filter;
+        EXPECT_EQ(faults[0].at("time"), 2.0) << filter;
+        std::remove(run.harness.c_str());
+    }
+}
