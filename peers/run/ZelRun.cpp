@@ -81,7 +81,9 @@ PeerProcess& ZelRun::startRoles(long scenarioLength) {
     PeerProcess& oracle =
         start("oracle", {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength)});
     watchUntil([&] { return oracle.printed("OR_CONNECTED"); });
-    start("diagnostic algorithm", {m_options.daProgram});
+    std::vector<std::string> daArgs = {m_options.daProgram};
+    daArgs.insert(daArgs.end(), m_options.daArguments.begin(), m_options.daArguments.end());
+    start("diagnostic algorithm", daArgs);
     return recorder;
 }
 
