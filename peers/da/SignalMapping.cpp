@@ -15,6 +15,15 @@ std::optional<std::string> lookUp(const std::map<std::string, std::string>& name
     return found->second;
 }
 
+std::optional<std::string> keyOf(const std::map<std::string, std::string>& names, const std::string& value) {
+    for (const auto& [key, named] : names) {
+        if (named == value) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 SignalMapping SignalMapping::read(const std::string& fileName) {
@@ -72,13 +81,16 @@ std::optional<std::string> SignalMapping::modelCommand(const std::string& id, co
     return lookUp(m_commands, id + "=" + value);
 }
 
+std::optional<std::string> SignalMapping::sensorOfVariable(const std::string& variable) const {
+    return keyOf(m_sensors, variable);
+}
+
+std::optional<std::string> SignalMapping::testbedCommand(const std::string& command) const {
+    return keyOf(m_commands, command);
+}
+
 std::string SignalMapping::testbedComponent(const std::string& component) const {
-    for (const auto& [testbed, model] : m_components) {
-        if (model == component) {
-            return testbed;
-        }
-    }
-    return component;
+    return keyOf(m_components, component).value_or(component);
 }
 
 std::string SignalMapping::modelComponent(const std::string& component) const {

@@ -25,6 +25,10 @@ public:
 
     std::optional<std::string> variableOfSensor(const std::string& sensor) const;
     std::optional<std::string> modelCommand(const std::string& id, const std::string& value) const;
+    // The reverse lookups, for writing scenarios in testbed names.
+    std::optional<std::string> sensorOfVariable(const std::string& variable) const;
+    // "ID=VALUE" of the testbed command that is the model command.
+    std::optional<std::string> testbedCommand(const std::string& command) const;
     // Unmapped names pass through, as do the other lookups by model name.
     std::string testbedComponent(const std::string& component) const;
     std::string modelComponent(const std::string& component) const;

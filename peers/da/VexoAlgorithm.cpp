@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 #include "CandidateSet.h"
 #include "CommandData.h"
@@ -109,7 +110,8 @@ std::unique_ptr<Zel::ZelData> VexoAlgorithm::diagnosis(std::int64_t stamp, doubl
     for (unsigned long i = 0; i < result->size(); ++i) {
         total += (*result)[i]->getProbability();
     }
-    Zel::CandidateSet candidates;
+    // The engine tells one fault at different times apart; the testbed does not, so their weights add.
+    std::map<Zel::FaultSet, double> weights;
     for (unsigned long i = 0; i < result->size(); ++i) {
         const VexoAPI::FaultCandidate& candidate = *(*result)[i];
         Zel::FaultSet faults;
@@ -118,8 +120,11 @@ std::unique_ptr<Zel::ZelData> VexoAlgorithm::diagnosis(std::int64_t stamp, doubl
             faults.insert(Zel::Fault(m_mapping.testbedComponent(fault.getComponentName()),
                                      modeOf(fault.getComponentName(), fault.getToLocationName())));
         }
-        const double weight = total > 0.0 ? candidate.getProbability() / total : 0.0;
-        candidates.insert(Zel::Candidate(std::move(faults), weight));
+        weights[faults] += total > 0.0 ? candidate.getProbability() / total : 0.0;
+    }
+    Zel::CandidateSet candidates;
+    for (const auto& [faults, weight] : weights) {
+        candidates.insert(Zel::Candidate(faults, weight));
     }
     const bool detected = !result->isFaultless();
     const bool isolated = detected && result->size() == 1;
