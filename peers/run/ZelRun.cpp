@@ -45,6 +45,13 @@ int ZelRun::run() {
         m_deadline = m_startedAt + std::chrono::seconds(timeout);
         RunHome home;
         setenv("ZEL_HOME", home.path().c_str(), 1);
+        // Installed beside bin/, built under memprof/.
+        for (const char* library : {"../Lib/libzelMemProf.so", "../../memprof/home/Lib/libzelMemProf.so"}) {
+            if (std::filesystem::exists(program(library))) {
+                home.addMemoryProfiler(program(library));
+                break;
+            }
+        }
         PeerProcess& recorder = startRoles(length);
         watchUntil([&] { return recorder.ended().has_value(); });
         awaitOthers();
