@@ -39,6 +39,6 @@ install(FILES ${PROJECT_BINARY_DIR}/package/zelApi.pc
 
 # Installed programs find the library relative to themselves.
 set(zel_programs scenario-recorder scenario-loader scenario-data-source oracle-process zel-run
-                 zel-example-da)
+                 zel-example-da vexo-da)
 set_target_properties(${zel_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS ${zel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

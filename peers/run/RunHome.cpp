@@ -47,6 +47,12 @@ RunHome::~RunHome() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+void RunHome::addMemoryProfiler(const std::string& library) const {
+    std::error_code failed;
+    std::filesystem::create_directories(m_path + "/Lib", failed);
+    std::filesystem::copy_file(library, m_path + "/Lib/libzelMemProf.so", failed);
+}
+
 void RunHome::writeConfig() const {
     const std::vector<std::string> keys = {"SL_SDS_PORT", "SDS_SR_PORT", "SDS_DA_PORT",
                                            "SR_DA_PORT",  "SR_SL_PORT",  "SR_OR_PORT"};

@@ -14,6 +14,9 @@ public:
     RunHome& operator=(const RunHome&) = delete;
 
     const std::string& path() const { return m_path; }
+    // Puts a copy of the memory profiler under Lib/, where algorithms look for it. A copy, not a
+    // link: the file's identity keys the profiler's segment, which no other run may share.
+    void addMemoryProfiler(const std::string& library) const;
 
 private:
     void writeConfig() const;

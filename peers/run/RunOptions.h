@@ -2,6 +2,7 @@
 #define ZEL_PEERS_RUNOPTIONS_H
 
 #include <string>
+#include <vector>
 
 // What zel-run is asked to do.
 struct RunOptions {
@@ -10,6 +11,7 @@ struct RunOptions {
     // Programs of the run's roles, the recorder included, live here.
     std::string binDir;
     std::string daProgram;
+    std::vector<std::string> daArguments;
     bool fast = false;
     // Zero: the scenario's length plus a minute.
     int timeoutSeconds = 0;

@@ -45,6 +45,13 @@ int ZelRun::run() {
         m_deadline = m_startedAt + std::chrono::seconds(timeout);
         RunHome home;
         setenv("ZEL_HOME", home.path().c_str(), 1);
+        // Installed beside bin/, built under memprof/.
+        for (const char* library : {"../Lib/libzelMemProf.so", "../../memprof/home/Lib/libzelMemProf.so"}) {
+            if (std::filesystem::exists(program(library))) {
+                home.addMemoryProfiler(program(library));
+                break;
+            }
+        }
         PeerProcess& recorder = startRoles(length);
         watchUntil([&] { return recorder.ended().has_value(); });
         awaitOthers();
@@ -81,7 +88,9 @@ PeerProcess& ZelRun::startRoles(long scenarioLength) {
     PeerProcess& oracle =
         start("oracle", {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength)});
     watchUntil([&] { return oracle.printed("OR_CONNECTED"); });
-    start("diagnostic algorithm", {m_options.daProgram});
+    std::vector<std::string> daArgs = {m_options.daProgram};
+    daArgs.insert(daArgs.end(), m_options.daArguments.begin(), m_options.daArguments.end());
+    start("diagnostic algorithm", daArgs);
     return recorder;
 }
 

@@ -1,4 +1,4 @@
-// zel-run SCENARIO [--out RECORDING]: runs a scenario end to end on this
+// zel-run SCENARIO [--out RECORDING] [--da PROGRAM [--da-arg ARG ...]]: runs a scenario end to end on this
 // machine and leaves its recording.
 #include <unistd.h>
 
@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     app.add_option("SCENARIO", options.scenario, "Scenario file of record lines")->required()->check(CLI::ExistingFile);
     app.add_option("--out", options.recording, "Recording to write (default: the scenario's name with .rec, here)");
     app.add_option("--da", options.daProgram, "Diagnostic algorithm program (default: zel-example-da beside zel-run)");
+    app.add_option("--da-arg", options.daArguments, "An argument of the diagnostic algorithm (repeatable, in order)")
+        ->allow_extra_args(false);
     app.add_option("--bin-dir", options.binDir, "Directory of the role programs and scenario-recorder")
         ->capture_default_str();
     app.add_flag("--fast", options.fast, "Play the scenario as fast as possible");

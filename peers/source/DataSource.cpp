@@ -86,6 +86,8 @@ bool DataSource::receiveScenario() {
 // False when the algorithm terminated or a stop signal came before the end.
 bool DataSource::play() {
     m_start = Zel::ZelData::currentTime();
+    // Stamped with the start of play: the time line's stamps count from it.
+    m_description->timestamp = m_start;
     send(*m_description);
     const Clock::time_point startedAt = Clock::now();
     std::int64_t end = m_description->scenarioLength;

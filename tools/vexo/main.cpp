@@ -8,6 +8,7 @@
 #include "ConvertCommand.h"
 #include "Parameters.h"
 #include "RunCommand.h"
+#include "SimulateCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app("Vexo diagnosis engine tools", "vexo");
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     addCheckCommand(app, status);
     addConvertCommand(app, status);
     addRunCommand(app, status);
+    addSimulateCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

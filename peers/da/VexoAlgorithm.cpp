@@ -1,0 +1,140 @@
+#include "VexoAlgorithm.h"
+
+#include <time.h>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include "CandidateSet.h"
+#include "CommandData.h"
+#include "DiagnosisData.h"
+#include "ProfilingData.h"
+#include "ScenarioData.h"
+#include "ScenarioStatusData.h"
+#include "SensorData.h"
+#include "StatusRecord.h"
+
+namespace {
+
+std::uint64_t cpuMilliseconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<std::uint64_t>(used.tv_sec) * 1000 + static_cast<std::uint64_t>(used.tv_nsec / 1000000);
+}
+
+// Locations are named "Component.mode" or by the mode alone.
+std::string modeOf(const std::string& component, const std::string& location) {
+    const std::string prefix = component + ".";
+    return location.compare(0, prefix.size(), prefix) == 0 ? location.substr(prefix.size()) : location;
+}
+
+} // namespace
+
+VexoAlgorithm::VexoAlgorithm(const SignalMapping& mapping, MemoryProbe memory)
+    : m_mapping(mapping), m_memory(std::move(memory)) {
+    m_vexo.setOutputStream("");
+    m_vexo.loadModel(mapping.model());
+    m_vexo.loadHarness(mapping.harness());
+}
+
+std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::handle(const Zel::ZelData& record) {
+    std::vector<std::unique_ptr<Zel::ZelData>> replies;
+    if (auto description = dynamic_cast<const Zel::ScenarioData*>(&record)) {
+        m_start = description->timestamp;
+    } else if (auto reading = dynamic_cast<const Zel::SensorData*>(&record)) {
+        replies = takeReading(*reading);
+    } else if (auto command = dynamic_cast<const Zel::CommandData*>(&record)) {
+        takeCommand(*command);
+    } else if (isStatus(&record, Zel::ScenarioStatusData::SDS_ENDED)) {
+        replies.push_back(profiling(Zel::ZelData::currentTime()));
+        replies.push_back(std::make_unique<Zel::ScenarioStatusData>(Zel::ScenarioStatusData::DA_ENDED));
+        m_terminated = true;
+    }
+    return replies;
+}
+
+// Readings of sensors the mapping does not name are ignored; a reading at a
+// time the engine has already passed is too late to use.
+std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::takeReading(const Zel::SensorData& reading) {
+    const double time = scenarioTime(reading.timestamp);
+    std::vector<std::unique_ptr<Zel::ZelData>> replies;
+    if (time <= m_lastStep) {
+        std::cerr << "vexo-da: a reading at " << time << " s came after the engine passed it" << std::endl;
+        return replies;
+    }
+    for (const auto& [sensor, value] : reading.getSensors()) {
+        if (const std::optional<std::string> variable = m_mapping.variableOfSensor(sensor)) {
+            m_vexo.reportObservation(time, *variable, value->text());
+        }
+    }
+    m_vexo.step(time);
+    m_lastStep = time;
+    replies.push_back(diagnosis(reading.timestamp, time));
+    replies.push_back(profiling(reading.timestamp));
+    return replies;
+}
+
+void VexoAlgorithm::takeCommand(const Zel::CommandData& record) {
+    const double time = scenarioTime(record.timestamp);
+    for (const Zel::Command& command : record.getCommands()) {
+        const std::optional<std::string> modelCommand =
+            m_mapping.modelCommand(command.getCommandID(), command.getValue()->text());
+        if (!modelCommand) {
+            continue;
+        }
+        if (time <= m_lastStep) {
+            std::cerr << "vexo-da: command " << *modelCommand << " came after the engine passed " << time << " s"
+                      << std::endl;
+            continue;
+        }
+        m_vexo.reportCommand(time, *modelCommand);
+    }
+}
+
+// Without a description the first record starts the scenario. Stamps are
+// milliseconds, so times are kept to the millisecond.
+double VexoAlgorithm::scenarioTime(std::int64_t stamp) {
+    if (!m_start) {
+        m_start = stamp;
+    }
+    return static_cast<double>(stamp - *m_start) / 1000.0;
+}
+
+// Candidates as faults of testbed components, weighted by their share of the
+// probability of all candidates.
+// The notes name the scenario time diagnosed, as the recorder restamps records.
+std::unique_ptr<Zel::ZelData> VexoAlgorithm::diagnosis(std::int64_t stamp, double time) const {
+    const std::unique_ptr<VexoAPI::Diagnosis> result = m_vexo.getDiagnosis();
+    double total = 0.0;
+    for (unsigned long i = 0; i < result->size(); ++i) {
+        total += (*result)[i]->getProbability();
+    }
+    // The engine tells one fault at different times apart; the testbed does not, so their weights add.
+    std::map<Zel::FaultSet, double> weights;
+    for (unsigned long i = 0; i < result->size(); ++i) {
+        const VexoAPI::FaultCandidate& candidate = *(*result)[i];
+        Zel::FaultSet faults;
+        for (unsigned long f = 0; f < candidate.size(); ++f) {
+            const VexoAPI::Fault& fault = *candidate[f];
+            faults.insert(Zel::Fault(m_mapping.testbedComponent(fault.getComponentName()),
+                                     modeOf(fault.getComponentName(), fault.getToLocationName())));
+        }
+        weights[faults] += total > 0.0 ? candidate.getProbability() / total : 0.0;
+    }
+    Zel::CandidateSet candidates;
+    for (const auto& [faults, weight] : weights) {
+        candidates.insert(Zel::Candidate(faults, weight));
+    }
+    const bool detected = !result->isFaultless();
+    const bool isolated = detected && result->size() == 1;
+    return std::make_unique<Zel::DiagnosisData>(stamp, detected, isolated, std::move(candidates),
+                                                "at " + std::to_string(std::llround(time * 1000)) + " ms, " +
+                                                    std::to_string(result->size()) + " candidates");
+}
+
+// CPU time in milliseconds; peak heap in bytes, 0 when unknown.
+std::unique_ptr<Zel::ZelData> VexoAlgorithm::profiling(std::int64_t stamp) const {
+    const std::uint64_t peak = m_memory ? m_memory().value_or(0) : 0;
+    return std::make_unique<Zel::ProfilingData>(stamp, cpuMilliseconds(), peak);
+}

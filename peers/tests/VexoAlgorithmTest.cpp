@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandData.h"
+#include "DiagnosisData.h"
+#include "ProfilingData.h"
+#include "ScenarioData.h"
+#include "ScenarioStatusData.h"
+#include "SensorData.h"
+#include "SignalMapping.h"
+#include "VexoAlgorithm.h"
+
+namespace {
+
+constexpr std::int64_t START = 1'000'000;
+
+std::unique_ptr<Zel::SensorData> reading(std::int64_t offset, double current) {
+    Zel::ValueMap values{{"IT267", Zel::Value::v(current)}, {"E240", Zel::Value::v(24.0)}};
+    return std::make_unique<Zel::SensorData>(START + offset, std::move(values));
+}
+
+// The electrical example in testbed names, its relay closed at 1 s and the load current lost at 3 s,
+// with a fixed memory figure.
+class VexoAlgorithmTest : public ::testing::Test {
+protected:
+    VexoAlgorithmTest()
+        : m_mapping(SignalMapping::read(std::string(std::getenv("ZEL_TEST_DATA")) + "/scenarios/electrical-relay.map")),
+          m_algorithm(m_mapping, [] { return std::optional<std::uint64_t>(4096); }) {}
+
+    std::vector<std::unique_ptr<Zel::ZelData>> play(const Zel::ZelData& record) { return m_algorithm.handle(record); }
+
+    SignalMapping m_mapping;
+    VexoAlgorithm m_algorithm;
+};
+
+} // namespace
+
+TEST_F(VexoAlgorithmTest, AnswersEachReadingWithDiagnosisAndProfilingAndEndsWithTermination) {
+    EXPECT_TRUE(play(Zel::ScenarioData(START, "s", "Brisa", "", "", "", "", 4000, "")).empty());
+    std::unique_ptr<Zel::Value> on(Zel::Value::v(true));
+    const struct {
+        std::int64_t offset;
+        double current;
+        bool detected;
+        const char* notes;
+    } steps[] = {{0, 0.0, false, "at 0 ms"}, {1000, 2.0, false, "at 1000 ms"}, {3000, 0.0, true, "at 3000 ms"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.notes);
+        if (step.offset == 1000) {
+            EXPECT_TRUE(play(Zel::CommandData(START + 1000, "EY244", on.get())).empty());
+        }
+        const auto replies = play(*reading(step.offset, step.current));
+        ASSERT_EQ(replies.size(), 2u);
+        auto diagnosis = dynamic_cast<const Zel::DiagnosisData*>(replies[0].get());
+        ASSERT_NE(diagnosis, nullptr);
+        EXPECT_EQ(diagnosis->getDetectionSignal(), step.detected);
+        EXPECT_EQ(diagnosis->getNotes().rfind(step.notes, 0), 0u) << diagnosis->getNotes();
+        double total = 0.0;
+        for (const Zel::Candidate& candidate : diagnosis->getCandidates()) {
+            total += candidate.getWeight();
+        }
+        EXPECT_NEAR(total, 1.0, 1e-9);
+        auto profiling = dynamic_cast<const Zel::ProfilingData*>(replies[1].get());
+        ASSERT_NE(profiling, nullptr);
+        EXPECT_EQ(profiling->maxMem, 4096u);
+        const Zel::FaultSet loadFailure{Zel::Fault("DC485", "failedOpen")};
+        const bool namesLoadFailure =
+            std::any_of(diagnosis->getCandidates().begin(), diagnosis->getCandidates().end(),
+                        [&](const Zel::Candidate& candidate) { return candidate.getFaults() == loadFailure; });
+        EXPECT_EQ(namesLoadFailure, step.detected);
+    }
+    // A reading the engine has passed gets no answer.
+    EXPECT_TRUE(play(*reading(3000, 0.0)).empty());
+    EXPECT_FALSE(m_algorithm.terminated());
+    const auto last = play(Zel::ScenarioStatusData(Zel::ScenarioStatusData::SDS_ENDED));
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_NE(dynamic_cast<const Zel::ProfilingData*>(last[0].get()), nullptr);
+    auto status = dynamic_cast<const Zel::ScenarioStatusData*>(last[1].get());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->getStatus(), "DA_TERMINATED");
+    EXPECT_TRUE(m_algorithm.terminated());
+}
