@@ -68,6 +68,10 @@ bool DataSource::receiveScenario() {
             return false;
         }
         if (isStatus(record.get(), Zel::ScenarioStatusData::DA_READY)) {
+            // DA_READY reaches us through the recorder and can overtake our
+            // accepting the algorithm's own connection, to which nothing could
+            // be sent yet: give the accept a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             m_algorithmReady = true;
         } else if (auto error = dynamic_cast<const Zel::ErrorData*>(record.get())) {
             std::cerr << "scenario-data-source: the scenario arrived damaged: " << error->getError() << std::endl;
