@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -60,6 +61,26 @@ TEST(ScoreTool, ExampleAlgorithmsRunOnTheShippedScenario) {
     EXPECT_EQ(score["falseAlarms"], 0);
     EXPECT_EQ(score["isolated"], false);
     EXPECT_TRUE(score["recoveryCost"].is_number());
+}
+
+// The shipped simulated scenario played in real time with the engine's algorithm: the load's
+// failure is found after it is injected, isolated, and nothing is reported before.
+TEST(ScoreTool, EngineAlgorithmScoresTheShippedSimulatedScenario) {
+    ZelTest::TempDir dir;
+    const std::string scenarios = std::string(ZEL_SOURCE_DIR) + "/data/scenarios/";
+    const std::string vexoDa = (std::filesystem::path(ZEL_RUN_PATH).parent_path() / "vexo-da").string();
+    const std::string recording = dir.path() + "/run.rec";
+    ASSERT_EQ(runCommand(dir, std::string(ZEL_RUN_PATH) + " " + scenarios + "electrical-load-failure.scn --out " +
+                                  recording + " --da " + vexoDa + " --da-arg " + scenarios + "electrical-relay.map"),
+              0)
+        << contentsOf(dir.path() + "/err");
+    ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " --json " + recording), 0);
+    const auto score = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    EXPECT_EQ(score["detected"], true) << score.dump();
+    EXPECT_TRUE(score["detectionTime"].is_number()) << score.dump();
+    EXPECT_GE(score["detectionTime"].get<double>(), 0.0);
+    EXPECT_EQ(score["falseAlarms"], 0) << score.dump();
+    EXPECT_EQ(score["isolated"], true) << score.dump();
 }
 
 class ReportOfTheShippedScenario : public testing::Test {
