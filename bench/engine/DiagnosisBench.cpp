@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -87,17 +88,21 @@ struct SearchResult {
     long tested = 0;
     std::size_t size = 0;
     bool complete = true;
+    double heapGrowth = 0.0; // bytes in use after the search minus before
 };
 
 SearchResult engineSearch(Session& session) {
     TestCounter counter;
     std::ostream trace(&counter);
     session.engine->setTraceStream(trace);
+    const std::size_t heapBefore = mallinfo2().uordblks;
     const auto start = Clock::now();
     for (const double t : session.times)
         session.engine->step(t);
     SearchResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The candidates tested stay held (current or removed), so this is what each one keeps.
+    result.heapGrowth = double(mallinfo2().uordblks) - double(heapBefore);
     result.tested = counter.tests;
     const auto& current = session.engine->getCandidateManager().getCurrentCandidates();
     result.size = current.empty() ? 0 : (*current.begin())->size();
@@ -161,6 +166,7 @@ void report(benchmark::State& state, const SearchResult& engine, const SearchRes
     state.counters["engine_ms"] = engine.seconds * 1e3;
     state.counters["engine_tested"] = double(engine.tested);
     state.counters["engine_tests_per_s"] = engine.tested / engine.seconds;
+    state.counters["engine_heap_bytes_per_candidate"] = engine.tested > 0 ? engine.heapGrowth / engine.tested : 0.0;
     state.counters["exhaustive_size"] = double(exhaustive.size);
     state.counters["exhaustive_ms"] = exhaustive.seconds * 1e3;
     state.counters["exhaustive_tested"] = double(exhaustive.tested);
