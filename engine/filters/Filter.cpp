@@ -65,13 +65,7 @@ const Filter::Constraint* Filter::eulerStep(const Candidate& candidate, double t
     beginStage(current, bindings);
     setValues(current, false, bindings);
     advanceLocationAndState(state, dt, justify, resets);
-    initializeVariables(getAutonomousVariables(), bindings);
-    restoreState(state, bindings);
-    setValues(current, true, bindings);
-    setValues(current, false, bindings);
-    const Constraint* failed = propagate(state, current, time, justify, bindings);
-    saveState(state, bindings);
-    return failed;
+    return finalStage(state, current, time, justify, bindings);
 }
 
 // The stages use the previous time's commands and inputs and never fail the step; autonomous mode
@@ -100,8 +94,14 @@ const Filter::Constraint* Filter::rungeKuttaStep(const Candidate& candidate, dou
     setValues(current, false, bindings);
     std::set<HybridState*> unused;
     advanceLocation(state, unused, justify, resets);
-    // Choosing the location loaded the previous time's autonomous values; left in place they would
-    // contradict the advanced state.
+    return finalStage(state, current, time, justify, bindings);
+}
+
+// Both paths end alike: the advanced state is predicted at `time` with the current reported states
+// and inputs, and saved for the next step. Choosing the location loaded the previous time's
+// autonomous values; left in place they would contradict the advanced state.
+const Filter::Constraint* Filter::finalStage(HybridState& state, const Telemetry& current, double time, bool justify,
+                                             Bindings& bindings) {
     initializeVariables(getAutonomousVariables(), bindings);
     restoreState(state, bindings);
     setValues(current, true, bindings);

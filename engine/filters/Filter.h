@@ -102,6 +102,8 @@ private:
     void intermediateStage(HybridState& stage, HybridState* rates, double step, double time, const Telemetry& previous,
                            bool justify, Bindings& bindings);
     void beginStage(const Telemetry& telemetry, Bindings& bindings) const;
+    const Constraint* finalStage(HybridState& state, const Telemetry& current, double time, bool justify,
+                                 Bindings& bindings);
     const Constraint* propagate(const HybridState& state, const Telemetry& telemetry, double time, bool justify,
                                 Bindings& bindings);
     void collectActiveConstraints(const SystemLocation& locations, ConstraintList& out) const;
