@@ -3,6 +3,8 @@
 // kinds: the consistency tester runs this for every candidate at every scenario time.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -22,21 +24,6 @@
 #include "Telemetry.h"
 #include "Variable.h"
 #include "VariableOperandNode.h"
-
-// Every heap allocation of the process is counted, so a warm step can be checked to allocate nothing.
-static std::size_t g_allocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -114,11 +101,11 @@ void filterStep(benchmark::State& run, VexoParameters::FilterType type, VexoPara
     };
     for (int warm = 0; warm < 3; ++warm)
         step();
-    const std::size_t before = g_allocations;
+    const std::size_t before = allocationCount();
     for (auto _ : run)
         step();
     run.counters["allocations/step"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(run.iterations()));
+        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(run.iterations()));
     run.SetItemsProcessed(run.iterations());
     run.counters["steps/s"] = benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
     filter.reset();

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,24 +14,8 @@
 #include "IntervalValue.h"
 #include "OperatorNode.h"
 #include "RealValue.h"
-#include "VariableOperandNode.h"
 #include "Variable.h"
-
-// Every heap allocation of the process is counted, so a pass can be checked to allocate nothing.
-static std::size_t g_allocations = 0;
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "VariableOperandNode.h"
 
 namespace {
 
@@ -123,7 +109,8 @@ void buildArithmeticChain(ConstraintSet& set, DomainType type, int length) {
         const bool sum = n % 2 == 0;
         ExpressionNode* constant = type == REAL ? new ConstantOperandNode(sum ? 0.5 : 1.001)
                                                 : new ConstantOperandNode(sum ? Interval(0.5, 1) : Interval(1, 1.001));
-        set.addConstraint(node(EQUAL, operand(*chain[n + 1]), node(sum ? PLUS : MULTIPLY, operand(*chain[n]), constant)));
+        set.addConstraint(
+            node(EQUAL, operand(*chain[n + 1]), node(sum ? PLUS : MULTIPLY, operand(*chain[n]), constant)));
     }
     set.seed(*chain.front(), type == REAL ? static_cast<Value*>(new RealValue(1, nullptr, true))
                                           : new IntervalValue(Interval(1, 2), nullptr, true));
@@ -132,7 +119,8 @@ void buildArithmeticChain(ConstraintSet& set, DomainType type, int length) {
 // s[n+1] = s[n] + {e(n)} and s[n+1] != {e(n+3)} over an eight-element domain: unions,
 // intersections and removals on pooled element arrays.
 void buildEnumerationChain(ConstraintSet& set, const EnumerationDomain& domain, int length) {
-    const std::vector<const EnumerationDomainElement*> elements(domain.getElements().begin(), domain.getElements().end());
+    const std::vector<const EnumerationDomainElement*> elements(domain.getElements().begin(),
+                                                                domain.getElements().end());
     const auto single = [&](int index) { return new ConstantOperandNode(domain, {elements[index % elements.size()]}); };
     std::vector<const Variable*> chain{&set.addVariable(ENUMERATION, &domain)};
     for (int n = 0; n < length; n += 2) {
@@ -152,9 +140,9 @@ void runToFixpoint(benchmark::State& state, const ConstraintSet& set) {
         state.PauseTiming();
         set.restart();
         state.ResumeTiming();
-        const std::size_t before = g_allocations;
+        const std::size_t before = allocationCount();
         const int count = set.propagateToFixpoint();
-        allocations += g_allocations - before;
+        allocations += allocationCount() - before;
         passes += static_cast<std::size_t>(count);
         benchmark::DoNotOptimize(count);
     }
