@@ -20,6 +20,7 @@ struct LostRecord {
 };
 
 const RecordInbox::Clock::time_point FOREVER = RecordInbox::Clock::time_point::max();
+const std::chrono::milliseconds FAST_PLAY_SETTLING(500);
 
 } // namespace
 
@@ -120,11 +121,25 @@ bool DataSource::play() {
             handleDuringPlay(*record);
         }
     }
-    if (!playUntil(end)) {
+    if (!playUntil(end) || (m_fast && !settle())) {
         return false;
     }
     sendStatus(Zel::ScenarioStatusData::SDS_ENDED);
     return true;
+}
+
+// Fast play leaves the peers no time between records, so the oracle's answer
+// to a late fault injection would race the algorithm's termination to the
+// recorder, which stops at the latter. The peers get a moment to answer
+// before the end.
+bool DataSource::settle() {
+    const Clock::time_point until = Clock::now() + FAST_PLAY_SETTLING;
+    while (!m_algorithmTerminated && !StopSignal::raised() && Clock::now() < until) {
+        if (std::unique_ptr<Zel::ZelData> record = m_inbox.next(until)) {
+            handleDuringPlay(*record);
+        }
+    }
+    return !m_algorithmTerminated && !StopSignal::raised();
 }
 
 bool DataSource::awaitTermination() {

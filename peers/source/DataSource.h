@@ -15,7 +15,8 @@
 // closed by the description), and plays it as soon as the algorithm
 // reports DA_READY: readings and commands to the algorithm and the
 // recorder, fault injections to the recorder, the algorithm's commands passed
-// on as its own. After the time line it sends SCENARIO_ENDED and waits for
+// on as its own. After the time line (and, when played fast, a moment for
+// the peers' last answers) it sends SCENARIO_ENDED and waits for
 // DA_TERMINATED; an algorithm that does not terminate in time gets an error
 // record, which ends the recording.
 class DataSource {
@@ -31,6 +32,7 @@ private:
     bool awaitRecorder();
     bool receiveScenario();
     bool play();
+    bool settle();
     bool awaitTermination();
     // Acts on a record arriving while the scenario plays.
     void handleDuringPlay(const Zel::ZelData& record);
