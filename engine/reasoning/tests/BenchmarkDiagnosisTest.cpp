@@ -2,6 +2,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "DiagnosisFixture.h"
 #include "GateCircuit.h"
@@ -18,14 +19,21 @@ struct Observation {
     unsigned clampedSpuriousAtMc = 0;
 };
 
+// Named in test listings by the observation alone.
+void PrintTo(const Observation& row, std::ostream* os) { *os << row.name; }
+
 std::string dataRoot() {
     const char* root = std::getenv("ZEL_TEST_DATA");
-    return root != nullptr ? root : "data";
+    return root != nullptr ? root : ZEL_SOURCE_DATA;
 }
 
 std::vector<Observation> readAnswers() {
     std::vector<Observation> rows;
     std::ifstream input(dataRoot() + "/benchmarks/expected.tsv");
+    if (!input) {
+        // An empty table would leave the suite uninstantiated, and silently so.
+        throw std::runtime_error("cannot read " + dataRoot() + "/benchmarks/expected.tsv");
+    }
     std::string line;
     std::getline(input, line);
     while (std::getline(input, line)) {
@@ -42,18 +50,9 @@ std::vector<Observation> readAnswers() {
     return rows;
 }
 
-// The five-fault 74283 observation needs close to a minute of search even without the sanitizers;
-// the engine benchmark diagnoses it instead and checks the same size.
-std::vector<Observation> answersWithinTestBudget() {
-    std::vector<Observation> rows = readAnswers();
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(), [](const Observation& row) { return row.name == "obs_m74283_201"; }),
-        rows.end());
-    return rows;
-}
-
-// Searching the whole circuit as the conflict grows steeply with the cardinality: four faults of the
-// 74182 take seconds, five do not end within the harness's minute.
+// Searching the whole circuit as the conflict grows steeply with the cardinality: four and five
+// faults take seconds each, ten times that under the sanitizers, against the harness's minute of
+// generation time; the diagnosis benchmark covers them.
 std::vector<Observation> answersFor(const std::set<std::string>& circuits, unsigned largestCardinality) {
     std::vector<Observation> rows = readAnswers();
     rows.erase(std::remove_if(rows.begin(), rows.end(),
@@ -72,13 +71,15 @@ protected:
     std::string folder() const { return dataPath("benchmarks/" + GetParam().circuit + "/"); }
     std::string scenarioFile() const { return folder() + "scenarios/" + GetParam().name + ".vas"; }
 
-    // Diagnoses the observation with the named harness variant; the engine keeps one candidate.
-    const Candidate& diagnose(const std::string& harnessSuffix) {
+    // Diagnoses the observation with the named harness variant; the engine keeps one candidate,
+    // or none when its search bounds ran out.
+    const Candidate* diagnose(const std::string& harnessSuffix) {
         const std::string circuit = GetParam().circuit;
         EXPECT_EQ(loadFiles(folder() + circuit + ".vam", folder() + circuit + harnessSuffix + ".vah"), "");
         stepThrough(reportScenarioFile(scenarioFile()));
-        EXPECT_EQ(current().size(), 1u);
-        return *current().front();
+        EXPECT_LE(current().size(), 1u);
+        const std::vector<const Candidate*> kept = current();
+        return kept.empty() ? nullptr : kept.front();
     }
 
     std::set<std::string> faultyGates(const Candidate& candidate) const {
@@ -118,7 +119,9 @@ protected:
 };
 
 TEST_P(BenchmarkDiagnosisTest, FirstConsistentCandidateHasTheMinimalSizeAndExplainsTheObservation) {
-    const Candidate& found = diagnose("");
+    const Candidate* consistent = diagnose("");
+    ASSERT_NE(consistent, nullptr);
+    const Candidate& found = *consistent;
     EXPECT_TRUE(nominalWasRemoved());
     EXPECT_EQ(found.size(), GetParam().clampedMinAccepted);
     EXPECT_EQ(found.size(), GetParam().minimalCardinality);
@@ -132,19 +135,20 @@ TEST_P(BenchmarkDiagnosisTest, FirstConsistentCandidateHasTheMinimalSizeAndExpla
     EXPECT_EQ(std::unique(tested.begin(), tested.end()) - tested.begin(), long(count));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BenchmarkDiagnosisTest, ::testing::ValuesIn(answersWithinTestBudget()), rowName);
+INSTANTIATE_TEST_SUITE_P(Shipped, BenchmarkDiagnosisTest, ::testing::ValuesIn(readAnswers()), rowName);
 
 // The dependency graph of a circuit without assignment flags makes every gate a suspect, so the
 // conflicts are weaker, but the first consistent candidate is of the same size.
 class DependencyGraphDiagnosisTest : public BenchmarkDiagnosisTest {};
 
 TEST_P(DependencyGraphDiagnosisTest, FindsACandidateOfTheSameSizeAsJustifications) {
-    const Candidate& found = diagnose("-depgraph");
+    const Candidate* found = diagnose("-depgraph");
+    ASSERT_NE(found, nullptr);
     EXPECT_TRUE(nominalWasRemoved());
-    EXPECT_EQ(found.size(), GetParam().clampedMinAccepted);
+    EXPECT_EQ(found->size(), GetParam().clampedMinAccepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, DependencyGraphDiagnosisTest, ::testing::ValuesIn(answersFor({"c17", "74182"}, 3)),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Shipped, DependencyGraphDiagnosisTest,
+                         ::testing::ValuesIn(answersFor({"c17", "74182", "74283"}, 3)), rowName);
 
 } // namespace

@@ -29,6 +29,9 @@ struct RunCase {
     std::optional<std::int64_t> timeToIsolation;
 };
 
+// Named in test listings by its case alone.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class ScoredRuns : public testing::TestWithParam<RunCase> {};
 
 TEST_P(ScoredRuns, MeasureDetectionAlarmsAndIsolation) {
