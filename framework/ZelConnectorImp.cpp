@@ -39,19 +39,33 @@ const int kPollMillis = 50;
 const std::chrono::milliseconds kSettleWhenQuiet(500);
 const std::chrono::milliseconds kSettleAtMost(5000);
 
-bool sendAll(int socket, const std::string& text) {
+// How long a peer may take no byte of a record it is being sent before it is
+// taken to have stopped reading.
+const int kSendStallMillis = 5000;
+
+// The number of bytes sent: all of them, or fewer when the peer went away or
+// stopped reading.
+std::size_t sendAll(int socket, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
-        const ssize_t n = ::send(socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            return false;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd entry{socket, POLLOUT, 0};
+            const int ready = ::poll(&entry, 1, kSendStallMillis);
+            if ((ready < 0 && errno == EINTR) || (ready > 0 && (entry.revents & POLLOUT) != 0)) {
+                continue;
+            }
         }
-        sent += static_cast<std::size_t>(n);
+        break;
     }
-    return true;
+    return sent;
 }
 
 // Peers live on this host; listening on loopback only keeps other hosts from
@@ -115,9 +129,11 @@ bool ZelConnectorImp::socketReadReady(int socket) {
     return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
-bool ZelConnectorImp::socketWriteReady(int socket) {
+bool ZelConnectorImp::socketWriteReady(int socket) { return writableWithin(socket, kPollMillis); }
+
+bool ZelConnectorImp::writableWithin(int socket, int millis) {
     pollfd entry{socket, POLLOUT, 0};
-    const int ready = ::poll(&entry, 1, kPollMillis);
+    const int ready = ::poll(&entry, 1, millis);
     if (ready < 0) {
         return true;
     }
@@ -132,22 +148,31 @@ void ZelConnectorImp::closeSocket(int socket) {
     ::close(socket);
 }
 
-std::mutex& ZelConnectorImp::sendLock(int socket) {
-    std::lock_guard<std::mutex> guard(m_sendLocksGuard);
-    return m_sendLocks[socket];
+ZelConnectorImp::SendState& ZelConnectorImp::sendState(int socket) {
+    std::lock_guard<std::mutex> guard(m_sendStatesGuard);
+    return m_sendStates[socket];
 }
 
 // The record goes out whole or not at all as far as this side can tell: one
 // socket's sends are serialised, a signal does not cut a record short, and a
 // vanished peer yields false instead of SIGPIPE.
 bool ZelConnectorImp::transmit(int socket, const ZelData* record) {
-    if (socket < 0 || !socketWriteReady(socket)) {
+    if (socket < 0) {
         return false;
     }
-    std::ostringstream text;
-    record->put(text);
-    std::lock_guard<std::mutex> lock(sendLock(socket));
-    return sendAll(socket, text.str());
+    std::ostringstream out;
+    record->put(out);
+    const std::string text = out.str();
+    SendState& state = sendState(socket);
+    std::lock_guard<std::mutex> lock(state.lock);
+    if (state.broken || !writableWithin(socket, state.stalled ? 0 : kPollMillis)) {
+        state.stalled = true;
+        return false;
+    }
+    const std::size_t sent = sendAll(socket, text);
+    state.stalled = sent == 0;
+    state.broken = sent > 0 && sent < text.size();
+    return sent == text.size();
 }
 
 int ZelConnectorImp::connect(std::string host, int port, std::atomic<int>* socketSlot) {

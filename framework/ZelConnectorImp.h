@@ -72,7 +72,17 @@ private:
     void parseChunk(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg);
     void deliverQueued(MessageDriver& driver, const ThreadArg& arg);
     bool deliver(ZelCallback* callback, const ZelData* record);
-    std::mutex& sendLock(int socket);
+    // What the sends on one socket share. A peer found without room for a
+    // record is stalled: later sends do not wait for room, so that a peer that
+    // stops reading cannot slow down the records of the others. A record cut
+    // short leaves the socket broken: what followed would not read.
+    struct SendState {
+        std::mutex lock;
+        bool stalled = false;
+        bool broken = false;
+    };
+    SendState& sendState(int socket);
+    static bool writableWithin(int socket, int millis);
     void log(const std::string& text);
 
     std::vector<std::thread> m_threads;
@@ -81,8 +91,8 @@ private:
     ZelCallback* m_callback;
     std::string m_logName;
     std::mutex m_parseLock;
-    std::mutex m_sendLocksGuard;
-    std::map<int, std::mutex> m_sendLocks;
+    std::mutex m_sendStatesGuard;
+    std::map<int, SendState> m_sendStates;
 };
 
 }  // namespace Zel

@@ -1,13 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -15,77 +8,27 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "DrivenPeer.h"
 #include "MessageDriver.h"
+#include "RawConnection.h"
+#include "RecorderProcess.h"
+#include "RecordingFile.h"
 #include "RunHome.h"
 #include "ZelData.h"
 
 using namespace std::chrono_literals;
 using ZelTest::ChildProcess;
+using ZelTest::RawConnection;
+using Peer = ZelTest::DrivenPeer;
+using Recorder = ZelTest::RecorderProcess;
 using ZelTest::RunHome;
 
 namespace {
 
-// A loader, data source, algorithm or oracle process driven line by line.
-class Peer : public ChildProcess {
-public:
-    explicit Peer(const std::string& role) : ChildProcess({ZEL_PEER_PATH, role}) {
-        expect("READY");
-    }
-
-    void send(const std::string& record) {
-        writeLine("send " + record);
-    }
-
-    // The next line other than a send result must match the pattern.
-    void expect(const std::string& pattern) {
-        std::optional<std::string> line;
-        do {
-            line = readLine();
-        } while (line && line->rfind("SENT ", 0) == 0 && pattern.rfind("SENT ", 0) != 0);
-        ASSERT_TRUE(line) << "no line matching " << pattern;
-        EXPECT_TRUE(std::regex_match(*line, std::regex(pattern)))
-            << "line: " << *line << "\npattern: " << pattern;
-    }
-
-    // After its input closes the peer ends; it must have received nothing more.
-    void expectNothingMore() {
-        closeInput();
-        while (std::optional<std::string> line = readLine(5s)) {
-            EXPECT_EQ(line->rfind("RECV ", 0), std::string::npos) << "unexpected " << *line;
-        }
-        EXPECT_EQ(waitExit(), 0);
-    }
-};
-
-class Recorder : public ChildProcess {
-public:
-    Recorder(const std::string& daName, const std::string& version, const std::string& file)
-        : ChildProcess({ZEL_RECORDER_PATH, daName, version, file}) {}
-};
-
-std::vector<std::string> linesOf(const std::string& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Waits until the recording holds the given number of lines.
-void awaitRecorded(const std::string& file, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (linesOf(file).size() < count && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(linesOf(file).size(), count);
-}
-
 // Each line must match its pattern, whose first group is the timestamp: the
 // recorder's receive time, within the test's run and never going back.
-void expectRecording(const std::string& file, const std::vector<std::string>& patterns,
-                     std::int64_t startedAt) {
-    const std::vector<std::string> lines = linesOf(file);
+void expectRecording(const std::string& file, const std::vector<std::string>& patterns, std::int64_t startedAt) {
+    const std::vector<std::string> lines = ZelTest::RecordingFile(file).lines();
     ASSERT_EQ(lines.size(), patterns.size());
     std::int64_t previous = startedAt;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -106,33 +49,7 @@ void expectRecording(const std::string& file, const std::vector<std::string>& pa
     EXPECT_EQ(records, patterns.size());
 }
 
-// A diagnostic algorithm that writes raw bytes, for what the connectors
-// never send: malformed text and records cut into pieces.
-class RawAlgorithm {
-public:
-    explicit RawAlgorithm(int port) : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int one = 1;
-        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawAlgorithm() { ::close(m_socket); }
-
-    bool connected() const { return m_connected; }
-    void write(const std::string& text) {
-        ASSERT_EQ(::send(m_socket, text.data(), text.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(text.size()));
-    }
-
-private:
-    int m_socket;
-    bool m_connected = false;
-};
-
-}  // namespace
+} // namespace
 
 TEST(ScenarioRecorder, RecordsAndRoutesAWholeRun) {
     RunHome home(true);
@@ -150,12 +67,13 @@ TEST(ScenarioRecorder, RecordsAndRoutesAWholeRun) {
     algorithm.send("scenarioStatus @1 DA_READY;");
     source.expect(R"(RECV scenarioStatus @\d+ <DA> DA_READY;)");
     oracle.send("recoveryInfo @2 faults = { A = M }, commands = { R1 = false },  cost = 2.5, notes = 'r';");
-    algorithm.expect(R"(RECV recoveryInfo @\d+ <OR> faults = \{ A = M \}, commands = \{ R1 = false \},  cost = 2.5, notes = 'r';)");
+    algorithm.expect(
+        R"(RECV recoveryInfo @\d+ <OR> faults = \{ A = M \}, commands = \{ R1 = false \},  cost = 2.5, notes = 'r';)");
     loader.send("profilingInfo @3 cpuTime = 12, maxMem = 4096;");
     oracle.expect(R"(RECV profilingInfo @\d+ <SL> cpuTime = 12, maxMem = 4096;)");
     algorithm.send("command @4 { R2 = true };");
     source.expect(R"(RECV command @4 \{ R2 = true \};)");
-    awaitRecorded(file, 4);
+    ASSERT_EQ(ZelTest::RecordingFile(file).awaitLines(4), 4u);
 
     source.send("sensors @5 { a = 1, b = 2.5 };");
     source.send("scenarioInfo @6 scenarioName = 's1', system = 'Brisa', systemVersion = '1', "
@@ -167,24 +85,23 @@ TEST(ScenarioRecorder, RecordsAndRoutesAWholeRun) {
     // to the oracle: the data source's command is the next thing it gets.
     oracle.expect(R"(RECV command @\d+ <SDS> \{ R3 = true \};)");
     oracle.send("command @8 { R4 = true };");
-    awaitRecorded(file, 8);
+    ASSERT_EQ(ZelTest::RecordingFile(file).awaitLines(8), 8u);
 
     algorithm.send("scenarioStatus @9 DA_TERMINATED;");
     source.expect(R"(RECV scenarioStatus @\d+ <DA> DA_TERMINATED;)");
     EXPECT_EQ(recorder.waitExit(), 0);
     oracle.expectNothingMore();
 
-    expectRecording(file,
-                    {R"(scenarioStatus @(\d+) <DA> DA_READY;)",
-                     R"(recoveryInfo @(\d+) <OR> faults = \{ A = M \}, commands = \{ R1 = false \},  cost = 2.5, notes = 'r';)",
-                     R"(profilingInfo @(\d+) <SL> cpuTime = 12, maxMem = 4096;)",
-                     R"(command @(\d+) <DA> \{ R2 = true \};)",
-                     R"(sensors @(\d+) <SDS> \{ a = 1, b = 2.5 \};)",
-                     R"(scenarioInfo @(\d+) <SDS> scenarioName = 's1', system = 'Brisa', systemVersion = '1', daName = 'myDA', daVersion = '2.1', frameworkVersion = 'ZEL10', scenarioLength = 60, notes = '';)",
-                     R"(command @(\d+) <SDS> \{ R3 = true \};)",
-                     R"(command @(\d+) <OR> \{ R4 = true \};)",
-                     R"(scenarioStatus @(\d+) <DA> DA_TERMINATED;)"},
-                    startedAt);
+    expectRecording(
+        file,
+        {R"(scenarioStatus @(\d+) <DA> DA_READY;)",
+         R"(recoveryInfo @(\d+) <OR> faults = \{ A = M \}, commands = \{ R1 = false \},  cost = 2.5, notes = 'r';)",
+         R"(profilingInfo @(\d+) <SL> cpuTime = 12, maxMem = 4096;)", R"(command @(\d+) <DA> \{ R2 = true \};)",
+         R"(sensors @(\d+) <SDS> \{ a = 1, b = 2.5 \};)",
+         R"(scenarioInfo @(\d+) <SDS> scenarioName = 's1', system = 'Brisa', systemVersion = '1', daName = 'myDA', daVersion = '2.1', frameworkVersion = 'ZEL10', scenarioLength = 60, notes = '';)",
+         R"(command @(\d+) <SDS> \{ R3 = true \};)", R"(command @(\d+) <OR> \{ R4 = true \};)",
+         R"(scenarioStatus @(\d+) <DA> DA_TERMINATED;)"},
+        startedAt);
 }
 
 // An error record ends the run; it is recorded and forwarded to the oracle
@@ -208,13 +125,13 @@ TEST(ScenarioRecorder, ErrorRecordEndsTheRun) {
         Peer source("SDS");
         Recorder recorder("myDA", "1", file);
         source.expect(R"(RECV scenarioStatus @\d+ SR_READY;)");
-        RawAlgorithm algorithm(home.port("SR_DA_PORT"));
+        RawConnection algorithm(home.port("SR_DA_PORT"));
         ASSERT_TRUE(algorithm.connected());
         Peer oracle("OR");
         oracle.send("scenarioStatus @1 DA_READY;");
         source.expect(R"(RECV scenarioStatus @\d+ <OR> DA_READY;)");
 
-        algorithm.write(c.sent);
+        ASSERT_TRUE(algorithm.write(c.sent));
         std::string forwarded = c.recorded;
         forwarded.replace(forwarded.find(R"((\d+))"), 5, R"(\d+)");
         oracle.expect("RECV " + forwarded);
@@ -234,19 +151,17 @@ TEST(ScenarioRecorder, SemicolonInStringSurvivesASplitSend) {
     Peer source("SDS");
     Recorder recorder("myDA", "1", "'" + file + "'");
     source.expect(R"(RECV scenarioStatus @\d+ SR_READY;)");
-    EXPECT_FALSE(RawAlgorithm(home.port("SR_OR_PORT")).connected());
-    RawAlgorithm algorithm(home.port("SR_DA_PORT"));
+    EXPECT_FALSE(RawConnection(home.port("SR_OR_PORT")).connected());
+    RawConnection algorithm(home.port("SR_DA_PORT"));
     ASSERT_TRUE(algorithm.connected());
 
-    algorithm.write("command @5 X = 'a;");
+    ASSERT_TRUE(algorithm.write("command @5 X = 'a;"));
     // Long enough for the recorder to read the first piece on its own.
     std::this_thread::sleep_for(100ms);
-    algorithm.write("b';\nscenarioStatus @6 DA_TERMINATED;\n");
+    ASSERT_TRUE(algorithm.write("b';\nscenarioStatus @6 DA_TERMINATED;\n"));
     source.expect(R"(RECV scenarioStatus @\d+ <DA> DA_TERMINATED;)");
     EXPECT_EQ(recorder.waitExit(), 0);
-    expectRecording(file,
-                    {R"(command @(\d+) <DA> \{ X = 'a;b' \};)",
-                     R"(scenarioStatus @(\d+) <DA> DA_TERMINATED;)"},
+    expectRecording(file, {R"(command @(\d+) <DA> \{ X = 'a;b' \};)", R"(scenarioStatus @(\d+) <DA> DA_TERMINATED;)"},
                     startedAt);
 }
 
@@ -263,7 +178,7 @@ TEST(ScenarioRecorder, QuotesInTheAlgorithmsNameAndVersionReadBack) {
     Peer algorithm("DA");
     source.send("scenarioInfo @6 scenarioName = 's1', system = 'Brisa', systemVersion = '1', "
                 "daName = 'x', daVersion = 'y', frameworkVersion = 'z', scenarioLength = 60, notes = '';");
-    awaitRecorded(file, 1);
+    ASSERT_EQ(ZelTest::RecordingFile(file).awaitLines(1), 1u);
     algorithm.send("scenarioStatus @9 DA_TERMINATED;");
     EXPECT_EQ(recorder.waitExit(), 0);
     expectRecording(file,
@@ -278,12 +193,10 @@ TEST(ScenarioRecorder, RefusesToRunWithoutItsPeersOrArguments) {
     RunHome home(true);
     Recorder unconnected("myDA", "1", home.path() + "/run.log");
     EXPECT_EQ(unconnected.waitExit(), 1);
-    EXPECT_EQ(unconnected.errorText(),
-              "ScenarioRecorder unable to connect. Make sure ScenarioLoader is running.\n");
+    EXPECT_EQ(unconnected.errorText(), "ScenarioRecorder unable to connect. Make sure ScenarioLoader is running.\n");
 
     ChildProcess usage({ZEL_RECORDER_PATH, "myDA", "1"});
     EXPECT_EQ(usage.waitExit(), 1);
-    EXPECT_EQ(usage.errorText(),
-              std::string(ZEL_RECORDER_PATH) +
-                  ": DAName, version, and name of output file must be passed in command line. \n");
+    EXPECT_EQ(usage.errorText(), std::string(ZEL_RECORDER_PATH) +
+                                     ": DAName, version, and name of output file must be passed in command line. \n");
 }
