@@ -94,8 +94,7 @@ int ZelConnectorImp::configuredPort(const std::string& key) {
 }
 
 bool ZelConnectorImp::transmitIfConnected(const std::atomic<int>& slot, const ZelData* record) {
-    const int socket = slot.load();
-    return socket > 0 ? transmit(socket, record) : true;
+    return slot.load() > 0 ? transmit(slot, record) : true;
 }
 
 void ZelConnectorImp::log(const std::string& text) {
@@ -150,6 +149,29 @@ bool ZelConnectorImp::transmit(int socket, const ZelData* record) {
     return sendAll(socket, text.str());
 }
 
+// The slot is read again under the send lock, under which closeSlot closes
+// the socket: a record never goes to a closed descriptor, nor to another
+// connection that was given its number since.
+bool ZelConnectorImp::transmit(const std::atomic<int>& slot, const ZelData* record) {
+    const int socket = slot.load();
+    if (socket < 0) {
+        return false;
+    }
+    std::ostringstream text;
+    record->put(text);
+    std::lock_guard<std::mutex> lock(sendLock(socket));
+    return slot.load() == socket && socketWriteReady(socket) && sendAll(socket, text.str());
+}
+
+// Shutting down first wakes a sender blocked on a peer that does not read,
+// so that the send lock comes free for the close.
+void ZelConnectorImp::closeSlot(std::atomic<int>& slot, int socket) {
+    slot.store(-1);
+    ::shutdown(socket, SHUT_WR);
+    std::lock_guard<std::mutex> lock(sendLock(socket));
+    closeSocket(socket);
+}
+
 int ZelConnectorImp::connect(std::string host, int port, std::atomic<int>* socketSlot) {
     return connect(std::string(), host, port, socketSlot);
 }
@@ -181,8 +203,7 @@ int ZelConnectorImp::connect(std::string name, std::string host, int port,
     try {
         startThread(std::move(arg), false);
     } catch (const std::system_error&) {
-        socketSlot->store(-1);
-        ::close(socket);
+        closeSlot(*socketSlot, socket);
         throw ZelException("Couldn't create recvThread.");
     }
     return socket;
@@ -288,8 +309,7 @@ void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     // sends and is closed with the connector.
     if (arg->callback == nullptr) {
         m_stop.wait();
-        arg->slot->store(-1);
-        closeSocket(socket);
+        closeSlot(*arg->slot, socket);
         return;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
@@ -301,8 +321,7 @@ void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     } else {
         receiveLoop(*arg, buffer.get());
     }
-    arg->slot->store(-1);
-    closeSocket(socket);
+    closeSlot(*arg->slot, socket);
 }
 
 // A peer that hangs up or resets may leave records behind: everything still

@@ -48,6 +48,8 @@ protected:
     // The connector owns the slots so that they outlive every thread.
     std::atomic<int>& addSocketSlot();
     static int configuredPort(const std::string& key);
+    // Sends on the slot's socket; false when the slot holds none.
+    bool transmit(const std::atomic<int>& slot, const ZelData* record);
     // Sends on the slot's socket when a peer is there (descriptor above 0);
     // true when nothing was sent.
     bool transmitIfConnected(const std::atomic<int>& slot, const ZelData* record);
@@ -73,6 +75,7 @@ private:
     void deliverQueued(MessageDriver& driver, const ThreadArg& arg);
     bool deliver(ZelCallback* callback, const ZelData* record);
     std::mutex& sendLock(int socket);
+    void closeSlot(std::atomic<int>& slot, int socket);
     void log(const std::string& text);
 
     std::vector<std::thread> m_threads;
