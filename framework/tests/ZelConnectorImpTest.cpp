@@ -486,3 +486,37 @@ TEST(ZelConnectorImp, RecordForwardedToAnotherLinkArrivesBeforeThatLinkCloses) {
     EXPECT_TRUE(closed) << "the forwarding link stayed open";
     EXPECT_TRUE(forwarded);
 }
+
+// A peer that stops reading leaves a sender blocked in the kernel with the
+// socket's send lock held; stopping must still close the socket, failing that
+// send, instead of waiting for the peer.
+TEST(ZelConnectorImp, StoppingFailsASendBlockedOnAPeerThatDoesNotRead) {
+    RawSocket listener;
+    const int small = 4096;
+    ::setsockopt(listener.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    listener.bind(0);
+    listener.listen();
+    RecordCollector collector;
+    LinkConnector connector(&collector);
+    connector.dial(listener.port());
+    ::setsockopt(connector.socket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    // Far more than both buffers hold: its send cannot end while the peer does not read.
+    Zel::StringValue value(std::string(1000000, 'x'));
+    const Zel::CommandData record(1, "X", &value);
+    std::atomic<int> sent{0};
+    auto sender = std::async(std::launch::async, [&] {
+        while (connector.sendMessage(&record)) {
+            ++sent;
+        }
+    });
+    RawSocket peer(listener.accept());
+    pollfd entry{peer.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the send never began";
+
+    auto stopped = std::async(std::launch::async, [&] { connector.stop(); });
+    const bool prompt = stopped.wait_for(10s) == std::future_status::ready;
+    peer.close(); // frees a send, and so the stop, that stayed blocked
+    EXPECT_TRUE(prompt) << "stopping waited for the peer to read";
+    EXPECT_EQ(sender.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(sent, 0);
+}
