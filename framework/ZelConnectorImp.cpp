@@ -68,6 +68,12 @@ std::size_t sendAll(int socket, const std::string& text) {
     return sent;
 }
 
+std::string textOf(const ZelData* record) {
+    std::ostringstream text;
+    record->put(text);
+    return text.str();
+}
+
 // Peers live on this host; listening on loopback only keeps other hosts from
 // injecting records into a run.
 sockaddr_in loopbackAddress(int port) {
@@ -108,8 +114,7 @@ int ZelConnectorImp::configuredPort(const std::string& key) {
 }
 
 bool ZelConnectorImp::transmitIfConnected(const std::atomic<int>& slot, const ZelData* record) {
-    const int socket = slot.load();
-    return socket > 0 ? transmit(socket, record) : true;
+    return slot.load() > 0 ? transmit(slot, record) : true;
 }
 
 void ZelConnectorImp::log(const std::string& text) {
@@ -160,11 +165,27 @@ bool ZelConnectorImp::transmit(int socket, const ZelData* record) {
     if (socket < 0) {
         return false;
     }
-    std::ostringstream out;
-    record->put(out);
-    const std::string text = out.str();
+    const std::string text = textOf(record);
     SendState& state = sendState(socket);
     std::lock_guard<std::mutex> lock(state.lock);
+    return sendLocked(socket, state, text);
+}
+
+// The slot is read again under the send lock, under which closeSlot closes
+// the socket: a record never goes to a closed descriptor, nor to another
+// connection that was given its number since.
+bool ZelConnectorImp::transmit(const std::atomic<int>& slot, const ZelData* record) {
+    const int socket = slot.load();
+    if (socket < 0) {
+        return false;
+    }
+    const std::string text = textOf(record);
+    SendState& state = sendState(socket);
+    std::lock_guard<std::mutex> lock(state.lock);
+    return slot.load() == socket && sendLocked(socket, state, text);
+}
+
+bool ZelConnectorImp::sendLocked(int socket, SendState& state, const std::string& text) {
     if (state.broken || !writableWithin(socket, state.stalled ? 0 : kPollMillis)) {
         state.stalled = true;
         return false;
@@ -173,6 +194,19 @@ bool ZelConnectorImp::transmit(int socket, const ZelData* record) {
     state.stalled = sent == 0;
     state.broken = sent > 0 && sent < text.size();
     return sent == text.size();
+}
+
+// Shutting down first wakes a sender waiting for room at a peer that does not
+// read, so that the send lock comes free for the close. The socket's number
+// may go to another connection later, which starts with a clean state.
+void ZelConnectorImp::closeSlot(std::atomic<int>& slot, int socket) {
+    slot.store(-1);
+    ::shutdown(socket, SHUT_WR);
+    SendState& state = sendState(socket);
+    std::lock_guard<std::mutex> lock(state.lock);
+    closeSocket(socket);
+    state.stalled = false;
+    state.broken = false;
 }
 
 int ZelConnectorImp::connect(std::string host, int port, std::atomic<int>* socketSlot) {
@@ -206,8 +240,7 @@ int ZelConnectorImp::connect(std::string name, std::string host, int port,
     try {
         startThread(std::move(arg), false);
     } catch (const std::system_error&) {
-        socketSlot->store(-1);
-        ::close(socket);
+        closeSlot(*socketSlot, socket);
         throw ZelException("Couldn't create recvThread.");
     }
     return socket;
@@ -313,8 +346,7 @@ void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     // sends and is closed with the connector.
     if (arg->callback == nullptr) {
         m_stop.wait();
-        arg->slot->store(-1);
-        closeSocket(socket);
+        closeSlot(*arg->slot, socket);
         return;
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
@@ -326,8 +358,7 @@ void ZelConnectorImp::receive(std::unique_ptr<ThreadArg> arg) {
     } else {
         receiveLoop(*arg, buffer.get());
     }
-    arg->slot->store(-1);
-    closeSocket(socket);
+    closeSlot(*arg->slot, socket);
 }
 
 // A peer that hangs up or resets may leave records behind: everything still

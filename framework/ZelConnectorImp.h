@@ -48,6 +48,8 @@ protected:
     // The connector owns the slots so that they outlive every thread.
     std::atomic<int>& addSocketSlot();
     static int configuredPort(const std::string& key);
+    // Sends on the slot's socket; false when the slot holds none.
+    bool transmit(const std::atomic<int>& slot, const ZelData* record);
     // Sends on the slot's socket when a peer is there (descriptor above 0);
     // true when nothing was sent.
     bool transmitIfConnected(const std::atomic<int>& slot, const ZelData* record);
@@ -72,17 +74,20 @@ private:
     void parseChunk(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg);
     void deliverQueued(MessageDriver& driver, const ThreadArg& arg);
     bool deliver(ZelCallback* callback, const ZelData* record);
-    // What the sends on one socket share. A peer found without room for a
-    // record is stalled: later sends do not wait for room, so that a peer that
-    // stops reading cannot slow down the records of the others. A record cut
-    // short leaves the socket broken: what followed would not read.
+    // What the sends on one socket share, under its lock. A peer found
+    // without room for a record is stalled: later sends do not wait for room,
+    // so that a peer that stops reading cannot slow down the records of the
+    // others. A record cut short leaves the socket broken: what followed would
+    // not read. closeSlot closes the socket under the same lock.
     struct SendState {
         std::mutex lock;
         bool stalled = false;
         bool broken = false;
     };
     SendState& sendState(int socket);
+    bool sendLocked(int socket, SendState& state, const std::string& text);
     static bool writableWithin(int socket, int millis);
+    void closeSlot(std::atomic<int>& slot, int socket);
     void log(const std::string& text);
 
     std::vector<std::thread> m_threads;

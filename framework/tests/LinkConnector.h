@@ -23,6 +23,8 @@ public:
     void dial(int port, const std::string& name = "") { connect(name, "localhost", port, &m_slot); }
 
     int socket() const { return m_slot; }
+    // Stops the threads, closing the connection, while the object stays usable.
+    void stop() { stopThreads(); }
 
     // Whether a peer fills the slot within 10 s.
     bool awaitPeer() const {

@@ -82,6 +82,55 @@ private:
     std::shared_future<void> m_gate = m_open.get_future().share();
 };
 
+// Two links of one connector, each accepting one peer; sendMessage sends on
+// the second, as a role forwards a record from one peer's thread to another.
+class RelayConnector : public Zel::ZelConnectorImp {
+public:
+    explicit RelayConnector(Zel::ZelCallback* callback)
+        : ZelConnectorImp(callback, ""), m_in(addSocketSlot()), m_out(addSocketSlot()) {}
+    ~RelayConnector() override { stopThreads(); }
+
+    void initConnections() override {}
+    bool sendMessage(const Zel::ZelData* record) override { return transmit(m_out, record); }
+
+    void listen(int inPort, int outPort) {
+        acceptConnection(inPort, &m_in);
+        acceptConnection(outPort, &m_out);
+    }
+    bool awaitPeers() const {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while ((m_in < 0 || m_out < 0) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return m_in >= 0 && m_out >= 0;
+    }
+
+private:
+    std::atomic<int>& m_in;
+    std::atomic<int>& m_out;
+};
+
+// Hands every record to a function.
+class Forwarder : public RecordCollector {
+public:
+    std::function<void(const Zel::ZelData*)> forward;
+    void processData(const Zel::ZelData* record) override { forward(record); }
+};
+
+// Everything the peer socket receives until it is closed or quiet for 5 s.
+std::string readUntilClosed(int fd, bool& closed) {
+    std::string received;
+    char buffer[256];
+    pollfd entry{fd, POLLIN, 0};
+    ssize_t n = 1;
+    while (n > 0 && ::poll(&entry, 1, 5000) == 1) {
+        n = ::recv(fd, buffer, sizeof buffer, 0);
+        received.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    closed = n == 0;
+    return received;
+}
+
 // The local addresses (hexadecimal, as the kernel lists them) of the TCP
 // sockets listening on port.
 std::vector<std::string> listeningAddresses(int port) {
@@ -402,14 +451,72 @@ TEST(ZelConnectorImp, ConnectionWithoutCallbackSendsAndClosesWithTheConnector) {
     EXPECT_TRUE(connector->sendMessage(&status));
     connector.reset();
 
-    std::string received;
-    char buffer[256];
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(peer.fd(), closed), "scenarioStatus @1 DA_READY;\n");
+    EXPECT_TRUE(closed) << "the connection stayed open";
+}
+
+// The second link's thread closes its socket when the connector stops, while
+// the first link's thread may just have sent on it: the close must come after
+// that send, never under it (a thread sanitizer reports the race otherwise).
+TEST(ZelConnectorImp, RecordForwardedToAnotherLinkArrivesBeforeThatLinkCloses) {
+    Forwarder forwarder;
+    auto relay = std::make_unique<RelayConnector>(&forwarder);
+    std::atomic<bool> forwarded{false};
+    forwarder.forward = [&forwarded, connector = relay.get()](const Zel::ZelData* record) {
+        forwarded = connector->sendMessage(record);
+    };
+    const int inPort = RawSocket::freePort();
+    const int outPort = RawSocket::freePort();
+    relay->listen(inPort, outPort);
+    RawSocket in;
+    RawSocket out;
+    in.connect(inPort);
+    out.connect(outPort);
+    ASSERT_TRUE(relay->awaitPeers());
+
+    ASSERT_TRUE(in.write("scenarioStatus @1 DA_READY;\n"));
+    // Only polled, not read: a read here would order the send before the stop.
+    pollfd entry{out.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 10000), 1);
+    relay.reset();
+
+    bool closed = false;
+    EXPECT_EQ(readUntilClosed(out.fd(), closed), "scenarioStatus @1 DA_READY;\n");
+    EXPECT_TRUE(closed) << "the forwarding link stayed open";
+    EXPECT_TRUE(forwarded);
+}
+
+// A peer that stops reading leaves a sender blocked in the kernel with the
+// socket's send lock held; stopping must still close the socket, failing that
+// send, instead of waiting for the peer.
+TEST(ZelConnectorImp, StoppingFailsASendBlockedOnAPeerThatDoesNotRead) {
+    RawSocket listener;
+    const int small = 4096;
+    ::setsockopt(listener.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    listener.bind(0);
+    listener.listen();
+    RecordCollector collector;
+    LinkConnector connector(&collector);
+    connector.dial(listener.port());
+    ::setsockopt(connector.socket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    // Far more than both buffers hold: its send cannot end while the peer does not read.
+    Zel::StringValue value(std::string(1000000, 'x'));
+    const Zel::CommandData record(1, "X", &value);
+    std::atomic<int> sent{0};
+    auto sender = std::async(std::launch::async, [&] {
+        while (connector.sendMessage(&record)) {
+            ++sent;
+        }
+    });
+    RawSocket peer(listener.accept());
     pollfd entry{peer.fd(), POLLIN, 0};
-    ssize_t n = 1;
-    while (n > 0 && ::poll(&entry, 1, 5000) == 1) {
-        n = ::recv(peer.fd(), buffer, sizeof buffer, 0);
-        received.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    }
-    EXPECT_EQ(n, 0) << "the connection stayed open";
-    EXPECT_EQ(received, "scenarioStatus @1 DA_READY;\n");
+    ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the send never began";
+
+    auto stopped = std::async(std::launch::async, [&] { connector.stop(); });
+    const bool prompt = stopped.wait_for(10s) == std::future_status::ready;
+    peer.close(); // frees a send, and so the stop, that stayed blocked
+    EXPECT_TRUE(prompt) << "stopping waited for the peer to read";
+    EXPECT_EQ(sender.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(sent, 0);
 }
