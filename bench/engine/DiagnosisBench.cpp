@@ -283,10 +283,25 @@ struct GeneratedCircuit {
         return text.str();
     }
 
-    // Observation of the first input pattern under which the flipped gates change some output.
+    // Whether one faulty gate alone explains the outputs: a faulty gate's output is free, and
+    // with a single fault everything upstream of it is nominal.
+    bool oneGateExplains(const std::vector<bool>& in, const std::vector<bool>& observed) const {
+        for (int g = 0; g < int(gates.size()); ++g) {
+            const std::vector<bool> wire = evaluate(in, {g});
+            bool same = true;
+            for (const int w : outputs)
+                same = same && wire[w] == observed[w];
+            if (same)
+                return true;
+        }
+        return false;
+    }
+
+    // Observation of the first input pattern under which the flipped gates change some output,
+    // and which, for several faults, no single faulty gate explains.
     std::string scenarioText(int faults) const {
         unsigned long seed = 777;
-        for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (int attempt = 0; attempt < 100000; ++attempt) {
             std::vector<bool> in;
             for (int w = 0; w < inputs; ++w) {
                 seed = seed * 6364136223846793005ul + 1442695040888963407ul;
@@ -294,13 +309,14 @@ struct GeneratedCircuit {
             }
             std::vector<int> flipped;
             for (int f = 0; f < faults; ++f)
-                flipped.push_back(int(gates.size()) / 2 + f * int(gates.size()) / 5 - attempt % 7);
+                flipped.push_back((int(gates.size()) / 2 + f * int(gates.size()) / 5 + attempt * (3 + 4 * f)) %
+                                  int(gates.size()));
             const std::vector<bool> good = evaluate(in, {});
             const std::vector<bool> bad = evaluate(in, flipped);
             bool visible = false;
             for (const int w : outputs)
                 visible = visible || good[w] != bad[w];
-            if (!visible)
+            if (!visible || (faults > 1 && oneGateExplains(in, bad)))
                 continue;
             std::ostringstream text;
             for (int w = 0; w < inputs; ++w)
