@@ -8,4 +8,4 @@ std::ostream& BoolValue::put(std::ostream& out) const { return out << (m_value ?
 
 BoolValue* BoolValue::clone() const { return new BoolValue(*this); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -17,6 +17,6 @@ private:
     bool m_value;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

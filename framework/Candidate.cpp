@@ -30,4 +30,4 @@ std::ostream& Candidate::put(std::ostream& out) const {
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate) { return candidate.put(out); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -30,6 +30,6 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

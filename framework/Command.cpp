@@ -17,9 +17,7 @@ Command& Command::operator=(const Command& other) {
     return *this;
 }
 
-bool Command::operator==(const Command& other) const {
-    return m_id == other.m_id && m_value->eq(other.m_value.get());
-}
+bool Command::operator==(const Command& other) const { return m_id == other.m_id && m_value->eq(other.m_value.get()); }
 
 bool Command::operator<(const Command& other) const {
     int order = m_id.compare(other.m_id);
@@ -33,4 +31,4 @@ std::ostream& Command::put(std::ostream& out) const {
 
 std::ostream& operator<<(std::ostream& out, const Command& command) { return command.put(out); }
 
-}  // namespace Zel
+} // namespace Zel

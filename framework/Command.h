@@ -35,6 +35,6 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Command& command);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

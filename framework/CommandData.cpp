@@ -29,4 +29,4 @@ const Value* CommandData::getCommandValue() const {
     return m_commands.empty() ? nullptr : m_commands.begin()->getValue();
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -28,6 +28,6 @@ private:
     CommandSet m_commands;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

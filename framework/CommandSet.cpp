@@ -4,4 +4,4 @@ namespace Zel {
 
 std::ostream& operator<<(std::ostream& out, const CommandSet& set) { return set.put(out); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -18,6 +18,6 @@ public:
     static ZelConnector* getOracleConnector(ZelCallback* callback);
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -20,10 +20,9 @@ void DAConnector::initConnections() {
 
 // Commands go back to the data source; everything goes to the recorder.
 bool DAConnector::sendMessage(const ZelData* record) {
-    const bool toDataSource =
-        typeid(*record) == typeid(CommandData) ? transmitIfConnected(m_sdsSocket, record) : true;
+    const bool toDataSource = typeid(*record) == typeid(CommandData) ? transmitIfConnected(m_sdsSocket, record) : true;
     const bool toRecorder = transmitIfConnected(m_srSocket, record);
     return toDataSource && toRecorder;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -22,6 +22,6 @@ private:
     std::atomic<int>& m_srSocket;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -6,10 +6,9 @@ namespace {
 
 const char* boolText(bool b) { return b ? "true" : "false"; }
 
-}  // namespace
+} // namespace
 
-DiagnosisData::DiagnosisData(bool detection, bool isolation, const CandidateSet& candidates,
-                             const std::string& notes)
+DiagnosisData::DiagnosisData(bool detection, bool isolation, const CandidateSet& candidates, const std::string& notes)
     : m_detection(detection), m_isolation(isolation), m_candidates(candidates), m_notes(notes) {}
 
 DiagnosisData::DiagnosisData(std::int64_t ts, bool detection, bool isolation, const CandidateSet& candidates,
@@ -18,10 +17,7 @@ DiagnosisData::DiagnosisData(std::int64_t ts, bool detection, bool isolation, co
 
 DiagnosisData::DiagnosisData(std::int64_t ts, bool detection, bool isolation, CandidateSet&& candidates,
                              std::string&& notes)
-    : ZelData(ts),
-      m_detection(detection),
-      m_isolation(isolation),
-      m_candidates(std::move(candidates)),
+    : ZelData(ts), m_detection(detection), m_isolation(isolation), m_candidates(std::move(candidates)),
       m_notes(std::move(notes)) {}
 
 DiagnosisData::DiagnosisData(std::int64_t ts, bool detection, bool isolation,
@@ -37,9 +33,9 @@ DiagnosisData::DiagnosisData(std::int64_t ts, bool detection, bool isolation,
 DiagnosisData* DiagnosisData::clone() const { return new DiagnosisData(*this); }
 
 std::ostream& DiagnosisData::put(std::ostream& out) const {
-    putHead(out, "diagnosis") << " detection = " << boolText(m_detection) << ", isolation = "
-                              << boolText(m_isolation) << ", candidates = ";
+    putHead(out, "diagnosis") << " detection = " << boolText(m_detection) << ", isolation = " << boolText(m_isolation)
+                              << ", candidates = ";
     return m_candidates.put(out) << ", notes = '" << m_notes << "';" << std::endl;
 }
 
-}  // namespace Zel
+} // namespace Zel

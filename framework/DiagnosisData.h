@@ -34,6 +34,6 @@ private:
     std::string m_notes;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -19,6 +19,6 @@ private:
     std::string m_error;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -16,8 +16,7 @@ Fault::Fault(const Fault& other) : m_componentID(other.m_componentID), m_modeID(
 }
 
 Fault::Fault(Fault&& other) noexcept
-    : m_componentID(std::move(other.m_componentID)),
-      m_modeID(std::move(other.m_modeID)),
+    : m_componentID(std::move(other.m_componentID)), m_modeID(std::move(other.m_modeID)),
       m_parameters(std::move(other.m_parameters)) {
     other.m_parameters.clear();
 }
@@ -97,4 +96,4 @@ std::ostream& Fault::put(std::ostream& out) const {
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) { return fault.put(out); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -44,6 +44,6 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

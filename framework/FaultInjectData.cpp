@@ -16,4 +16,4 @@ std::ostream& FaultInjectData::put(std::ostream& out) const {
     return m_fault.put(out) << " }; " << std::endl;
 }
 
-}  // namespace Zel
+} // namespace Zel

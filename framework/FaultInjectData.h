@@ -23,6 +23,6 @@ private:
     Fault m_fault;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -13,6 +13,6 @@ public:
 
 std::ostream& operator<<(std::ostream& out, const FaultSet& set);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

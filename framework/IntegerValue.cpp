@@ -8,4 +8,4 @@ std::ostream& IntegerValue::put(std::ostream& out) const { return out << m_value
 
 IntegerValue* IntegerValue::clone() const { return new IntegerValue(*this); }
 
-}  // namespace Zel
+} // namespace Zel

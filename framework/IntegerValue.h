@@ -17,6 +17,6 @@ private:
     int m_value;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -7,4 +7,4 @@ std::ostream& operator<<(std::ostream& out, const Literal* literal) {
     return literal->getValue()->put(out);
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -20,6 +20,6 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Literal* literal);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -39,4 +39,4 @@ ZelData* MessageBuilder::withSource(ZelData* record, std::string&& source) {
     return record;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -34,6 +34,6 @@ public:
     static ZelData* withSource(ZelData* record, std::string&& source);
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -68,4 +68,4 @@ void MessageDriver::error(const location& where, const std::string& message) {
 
 void MessageDriver::error(const std::string& message) { throw ZelException(message); }
 
-}  // namespace Zel
+} // namespace Zel

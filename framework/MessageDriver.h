@@ -50,6 +50,6 @@ private:
     MessageScanner* m_scanner = nullptr;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -32,6 +32,6 @@ private:
     MessageParser::location_type m_location;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -4,17 +4,14 @@
 
 namespace Zel {
 
-OracleConnector::OracleConnector(ZelCallback* callback)
-    : ZelConnectorImp(callback, ""), m_srSocket(addSocketSlot()) {
+OracleConnector::OracleConnector(ZelCallback* callback) : ZelConnectorImp(callback, ""), m_srSocket(addSocketSlot()) {
     initConnections();
     acceptConnections();
 }
 
 OracleConnector::~OracleConnector() { stopThreads(); }
 
-void OracleConnector::initConnections() {
-    connect("localhost", configuredPort("SR_OR_PORT"), &m_srSocket);
-}
+void OracleConnector::initConnections() { connect("localhost", configuredPort("SR_OR_PORT"), &m_srSocket); }
 
 // The oracle listens for nobody.
 void OracleConnector::acceptConnections() {}
@@ -27,4 +24,4 @@ bool OracleConnector::sendMessage(const ZelData* record) {
     return transmit(m_srSocket, record);
 }
 
-}  // namespace Zel
+} // namespace Zel

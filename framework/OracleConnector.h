@@ -24,6 +24,6 @@ private:
     std::atomic<int>& m_srSocket;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

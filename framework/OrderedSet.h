@@ -25,6 +25,6 @@ public:
     }
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

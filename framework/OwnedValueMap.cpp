@@ -35,4 +35,4 @@ void OwnedValueMap::clear() {
     m_values.clear();
 }
 
-}  // namespace Zel
+} // namespace Zel

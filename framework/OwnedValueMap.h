@@ -32,6 +32,6 @@ private:
     ValueMap m_values;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

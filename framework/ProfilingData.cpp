@@ -10,8 +10,7 @@ ProfilingData::ProfilingData(std::int64_t ts, std::uint64_t cpuTime, std::uint64
 ProfilingData* ProfilingData::clone() const { return new ProfilingData(*this); }
 
 std::ostream& ProfilingData::put(std::ostream& out) const {
-    return putHead(out, "profilingInfo") << " cpuTime = " << cpuTime << ", maxMem = " << maxMem << ';'
-                                         << std::endl;
+    return putHead(out, "profilingInfo") << " cpuTime = " << cpuTime << ", maxMem = " << maxMem << ';' << std::endl;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -18,6 +18,6 @@ public:
     std::uint64_t maxMem;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

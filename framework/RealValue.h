@@ -17,6 +17,6 @@ private:
     double m_value;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -29,6 +29,6 @@ private:
     std::string m_notes;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -10,9 +10,7 @@
 namespace Zel {
 
 SDSConnector::SDSConnector(ZelCallback* callback)
-    : ZelConnectorImp(callback, ""),
-      m_slSocket(addSocketSlot()),
-      m_srSocket(addSocketSlot()),
+    : ZelConnectorImp(callback, ""), m_slSocket(addSocketSlot()), m_srSocket(addSocketSlot()),
       m_daSocket(addSocketSlot()) {
     initConnections();
     acceptConnections();
@@ -20,9 +18,7 @@ SDSConnector::SDSConnector(ZelCallback* callback)
 
 SDSConnector::~SDSConnector() { stopThreads(); }
 
-void SDSConnector::initConnections() {
-    connect("localhost", configuredPort("SL_SDS_PORT"), &m_slSocket);
-}
+void SDSConnector::initConnections() { connect("localhost", configuredPort("SL_SDS_PORT"), &m_slSocket); }
 
 void SDSConnector::acceptConnections() {
     acceptConnection(configuredPort("SDS_SR_PORT"), &m_srSocket);
@@ -32,8 +28,7 @@ void SDSConnector::acceptConnections() {
 // Every peer is sent to even when an earlier send failed.
 bool SDSConnector::sendMessage(const ZelData* record) {
     const std::type_info& type = typeid(*record);
-    if (type == typeid(FaultInjectData) || type == typeid(ScenarioData) ||
-        type == typeid(RecoveryData)) {
+    if (type == typeid(FaultInjectData) || type == typeid(ScenarioData) || type == typeid(RecoveryData)) {
         return transmit(m_srSocket, record);
     }
     const bool toRecorder = transmit(m_srSocket, record);
@@ -42,4 +37,4 @@ bool SDSConnector::sendMessage(const ZelData* record) {
     return toRecorder && toLoader && toAlgorithm;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -27,6 +27,6 @@ private:
     std::atomic<int>& m_daSocket;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

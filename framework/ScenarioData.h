@@ -28,6 +28,6 @@ public:
     std::int64_t scenarioLength;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

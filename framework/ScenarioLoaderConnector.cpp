@@ -15,13 +15,9 @@ ScenarioLoaderConnector::ScenarioLoaderConnector(ZelCallback* callback)
 
 ScenarioLoaderConnector::~ScenarioLoaderConnector() { stopThreads(); }
 
-void ScenarioLoaderConnector::initConnections() {
-    connect("localhost", configuredPort("SR_SL_PORT"), &m_srSocket);
-}
+void ScenarioLoaderConnector::initConnections() { connect("localhost", configuredPort("SR_SL_PORT"), &m_srSocket); }
 
-void ScenarioLoaderConnector::acceptConnections() {
-    acceptConnection(configuredPort("SL_SDS_PORT"), &m_sdsSocket);
-}
+void ScenarioLoaderConnector::acceptConnections() { acceptConnection(configuredPort("SL_SDS_PORT"), &m_sdsSocket); }
 
 bool ScenarioLoaderConnector::sendMessage(const ZelData* record) {
     const std::type_info& type = typeid(*record);
@@ -36,4 +32,4 @@ bool ScenarioLoaderConnector::sendMessage(const ZelData* record) {
     return transmitIfConnected(m_sdsSocket, record);
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -23,6 +23,6 @@ private:
     std::atomic<int>& m_srSocket;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -12,11 +12,8 @@
 namespace Zel {
 
 ScenarioRecorderConnector::ScenarioRecorderConnector(ZelCallback* callback)
-    : ZelConnectorImp(callback, ""),
-      m_sdsSocket(addSocketSlot()),
-      m_daSocket(addSocketSlot()),
-      m_slSocket(addSocketSlot()),
-      m_orSocket(addSocketSlot()) {
+    : ZelConnectorImp(callback, ""), m_sdsSocket(addSocketSlot()), m_daSocket(addSocketSlot()),
+      m_slSocket(addSocketSlot()), m_orSocket(addSocketSlot()) {
     initConnections();
     acceptConnections();
 }
@@ -41,8 +38,7 @@ bool ScenarioRecorderConnector::sendMessage(const ZelData* record) {
     const std::type_info& type = typeid(*record);
     const bool fromOracle = record->source == "OR";
     if (type == typeid(CommandData)) {
-        return !fromOracle && record->source != "DA" && m_orSocket != -1 &&
-               transmit(m_orSocket, record);
+        return !fromOracle && record->source != "DA" && m_orSocket != -1 && transmit(m_orSocket, record);
     }
     if (type == typeid(ScenarioStatusData)) {
         transmit(m_sdsSocket, record);
@@ -60,4 +56,4 @@ bool ScenarioRecorderConnector::sendMessage(const ZelData* record) {
     return !fromOracle && m_orSocket != -1 && transmit(m_orSocket, record);
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -26,6 +26,6 @@ private:
     std::atomic<int>& m_orSocket;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

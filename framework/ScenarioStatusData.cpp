@@ -30,4 +30,4 @@ std::ostream& ScenarioStatusData::put(std::ostream& out) const {
     return putHead(out, "scenarioStatus") << ' ' << m_status << ';' << std::endl;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -30,6 +30,6 @@ private:
     std::string m_status;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -49,4 +49,4 @@ void SensorData::cloneReadings(const ValueMap& readings) {
     }
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -31,6 +31,6 @@ private:
     ValueMap m_readings;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

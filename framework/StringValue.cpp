@@ -14,4 +14,4 @@ std::ostream& StringValue::put(std::ostream& out) const { return out << '\'' << 
 
 StringValue* StringValue::clone() const { return new StringValue(*this); }
 
-}  // namespace Zel
+} // namespace Zel

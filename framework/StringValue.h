@@ -22,6 +22,6 @@ private:
     std::string m_value;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -36,7 +36,7 @@ double costFrom(const std::string& text) {
     return cost;
 }
 
-}  // namespace
+} // namespace
 
 const SystemCatalog* SystemCatalog::getInstance(const std::string& systemName) {
     const auto cached = myMap_.find(systemName);
@@ -50,10 +50,9 @@ const SystemCatalog* SystemCatalog::getInstance(const std::string& systemName) {
 std::string SystemCatalog::filePath(const std::string& systemName) {
     // The name becomes part of a path: one that could lead out of the catalog
     // directory, or name no file of its own, is refused.
-    if (systemName.empty() || systemName.find('/') != std::string::npos ||
-        systemName.find("..") != std::string::npos || systemName.find('\0') != std::string::npos) {
-        throw ZelException("Invalid system name '" + systemName +
-                           "': it must not be empty or hold '/' or '..'.");
+    if (systemName.empty() || systemName.find('/') != std::string::npos || systemName.find("..") != std::string::npos ||
+        systemName.find('\0') != std::string::npos) {
+        throw ZelException("Invalid system name '" + systemName + "': it must not be empty or hold '/' or '..'.");
     }
     return ZelConfig::getInstance()->get("SYSTEMCAT_DIR") + "/" + systemName + ".xml";
 }
@@ -65,8 +64,7 @@ SystemCatalog::SystemCatalog(const std::string& systemName) : m_systemName(syste
         throw ZelException(path + ": unable to open system catalog file.");
     }
     const TiXmlElement* root = firstChild(&document, "systemCatalog");
-    const TiXmlElement* components =
-        firstChild(firstChild(firstChild(root, "systems"), "system"), "components");
+    const TiXmlElement* components = firstChild(firstChild(firstChild(root, "systems"), "system"), "components");
     for (const TiXmlElement* component = firstChild(components, "component"); component != nullptr;
          component = component->NextSiblingElement()) {
         addComponent(root, component);
@@ -82,8 +80,7 @@ void SystemCatalog::addComponent(const TiXmlElement* root, const TiXmlElement* c
     m_sensorsAndCosts[name] = cost;
     std::set<std::string>& faultModes = m_faultModes[name];
 
-    const TiXmlElement* types =
-        firstChild(firstChild(root, "componentTypeCatalog"), "componentType");
+    const TiXmlElement* types = firstChild(firstChild(root, "componentTypeCatalog"), "componentType");
     addFaultModes(root, findSiblingByValue(types, "name", typeName), faultModes);
 }
 
@@ -119,8 +116,7 @@ const TiXmlElement* SystemCatalog::firstChild(const TiXmlNode* element, const ch
     return child;
 }
 
-const TiXmlElement* SystemCatalog::findSiblingByValue(const TiXmlElement* element,
-                                                      const char* childName,
+const TiXmlElement* SystemCatalog::findSiblingByValue(const TiXmlElement* element, const char* childName,
                                                       const std::string& value) {
     for (; element != nullptr; element = element->NextSiblingElement()) {
         const TiXmlElement* child = element->FirstChildElement(childName);
@@ -135,9 +131,7 @@ std::string SystemCatalog::getSystemName() const { return m_systemName; }
 
 const std::set<std::string>& SystemCatalog::getComponentIDs() const { return m_componentIDs; }
 
-const std::map<std::string, double>& SystemCatalog::getSensorsAndCosts() const {
-    return m_sensorsAndCosts;
-}
+const std::map<std::string, double>& SystemCatalog::getSensorsAndCosts() const { return m_sensorsAndCosts; }
 
 bool SystemCatalog::isComponentValid(const std::string& componentID) const {
     return m_componentIDs.count(componentID) != 0;
@@ -148,10 +142,9 @@ const std::set<std::string>* SystemCatalog::getFaultModeIDs(const std::string& c
     return modes == m_faultModes.end() ? nullptr : &modes->second;
 }
 
-bool SystemCatalog::isFaultModeValid(const std::string& componentID,
-                                     const std::string& modeID) const {
+bool SystemCatalog::isFaultModeValid(const std::string& componentID, const std::string& modeID) const {
     const std::set<std::string>* modes = getFaultModeIDs(componentID);
     return modes != nullptr && modes->count(modeID) != 0;
 }
 
-}  // namespace Zel
+} // namespace Zel

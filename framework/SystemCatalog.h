@@ -33,8 +33,8 @@ public:
     static const TiXmlElement* firstChild(const TiXmlNode* element, const char* name);
     // The first of element and its following sibling elements whose child
     // childName holds the text value; null when none does.
-    static const TiXmlElement* findSiblingByValue(const TiXmlElement* element,
-                                                  const char* childName, const std::string& value);
+    static const TiXmlElement* findSiblingByValue(const TiXmlElement* element, const char* childName,
+                                                  const std::string& value);
 
     SystemCatalog(const SystemCatalog&) = delete;
     SystemCatalog& operator=(const SystemCatalog&) = delete;
@@ -44,8 +44,7 @@ private:
 
     static std::string filePath(const std::string& systemName);
     void addComponent(const TiXmlElement* root, const TiXmlElement* component);
-    void addFaultModes(const TiXmlElement* root, const TiXmlElement* componentType,
-                       std::set<std::string>& faultModes);
+    void addFaultModes(const TiXmlElement* root, const TiXmlElement* componentType, std::set<std::string>& faultModes);
 
     static std::map<std::string, std::unique_ptr<const SystemCatalog>> myMap_;
 
@@ -55,6 +54,6 @@ private:
     std::map<std::string, std::set<std::string>> m_faultModes;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

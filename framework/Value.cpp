@@ -18,7 +18,7 @@ bool samePayload(const Value* a, const Value* b) {
     return x && y && x->get() == y->get();
 }
 
-}  // namespace
+} // namespace
 
 Value* Value::v(bool b) { return new BoolValue(b); }
 
@@ -45,4 +45,4 @@ std::string Value::text() const {
 
 std::ostream& operator<<(std::ostream& out, const Value* value) { return value->put(out); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -40,6 +40,6 @@ typedef std::map<std::string, const Value*> ValueMap;
 
 std::ostream& operator<<(std::ostream& out, const Value* value);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

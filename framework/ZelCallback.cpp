@@ -16,4 +16,4 @@ ZelCallback::~ZelCallback() {
     m_closed = true;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -22,6 +22,6 @@ private:
     bool m_closed = false;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

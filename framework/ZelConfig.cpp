@@ -67,10 +67,9 @@ void ZelConfig::addLine(const std::string& line) {
     const std::string::size_type open = line.find('"');
     if (open != std::string::npos) {
         const std::string::size_type close = line.find('"', open + 1);
-        value = close == std::string::npos ? line.substr(open + 1)
-                                           : line.substr(open + 1, close - open - 1);
+        value = close == std::string::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
     }
-    m_entries.emplace(key, value);  // the first occurrence of a key wins
+    m_entries.emplace(key, value); // the first occurrence of a key wins
 }
 
 std::string ZelConfig::get(const std::string& key) const {
@@ -96,4 +95,4 @@ int ZelConfig::getInt(const std::string& key) const { return getNumber<int>(key)
 
 long ZelConfig::getLong(const std::string& key) const { return getNumber<long>(key); }
 
-}  // namespace Zel
+} // namespace Zel

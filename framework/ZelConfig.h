@@ -39,6 +39,6 @@ private:
     std::map<std::string, std::string> m_entries;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -14,6 +14,6 @@ public:
     virtual ~ZelConnector() = default;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -84,7 +84,7 @@ sockaddr_in loopbackAddress(int port) {
     return address;
 }
 
-}  // namespace
+} // namespace
 
 int initSock() { return 0; }
 
@@ -109,9 +109,7 @@ void ZelConnectorImp::stopThreads() {
 
 std::atomic<int>& ZelConnectorImp::addSocketSlot() { return m_slots.emplace_back(-1); }
 
-int ZelConnectorImp::configuredPort(const std::string& key) {
-    return ZelConfig::getInstance()->getInt(key);
-}
+int ZelConnectorImp::configuredPort(const std::string& key) { return ZelConfig::getInstance()->getInt(key); }
 
 bool ZelConnectorImp::transmitIfConnected(const std::atomic<int>& slot, const ZelData* record) {
     return slot.load() > 0 ? transmit(slot, record) : true;
@@ -213,8 +211,7 @@ int ZelConnectorImp::connect(std::string host, int port, std::atomic<int>* socke
     return connect(std::string(), host, port, socketSlot);
 }
 
-int ZelConnectorImp::connect(std::string name, std::string host, int port,
-                             std::atomic<int>* socketSlot) {
+int ZelConnectorImp::connect(std::string name, std::string host, int port, std::atomic<int>* socketSlot) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (socket < 0) {
         throw ZelException("Couldn't create socket.");
@@ -403,8 +400,7 @@ void ZelConnectorImp::take(MessageDriver& driver, const std::string& chunk, cons
 // A callback that throws while an error record is delivered is treated like
 // one that throws for any other record: its message is written and the
 // connection goes on.
-void ZelConnectorImp::parseChunk(MessageDriver& driver, const std::string& chunk,
-                                 const ThreadArg& arg) {
+void ZelConnectorImp::parseChunk(MessageDriver& driver, const std::string& chunk, const ThreadArg& arg) {
     std::lock_guard<std::mutex> lock(m_parseLock);
     try {
         driver.parseString(chunk, "string stream");
@@ -445,4 +441,4 @@ bool ZelConnectorImp::deliver(ZelCallback* callback, const ZelData* record) {
     return false;
 }
 
-}  // namespace Zel
+} // namespace Zel

@@ -34,8 +34,7 @@ public:
 
     virtual void acceptConnection(std::string name, int port, std::atomic<int>* socketSlot);
     virtual void acceptConnection(int port, std::atomic<int>* socketSlot);
-    virtual int connect(std::string name, std::string host, int port,
-                        std::atomic<int>* socketSlot);
+    virtual int connect(std::string name, std::string host, int port, std::atomic<int>* socketSlot);
     virtual int connect(std::string host, int port, std::atomic<int>* socketSlot);
     virtual bool transmit(int socket, const ZelData* record);
 
@@ -100,6 +99,6 @@ private:
     std::map<int, SendState> m_sendStates;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

@@ -15,4 +15,4 @@ void ZelConnectorStop::wait() {
     m_changed.wait(lock, [this] { return m_set.load(); });
 }
 
-}  // namespace Zel
+} // namespace Zel

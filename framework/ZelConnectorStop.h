@@ -21,6 +21,6 @@ private:
     std::condition_variable m_changed;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

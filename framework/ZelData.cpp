@@ -24,4 +24,4 @@ std::ostream& ZelData::putHead(std::ostream& out, const char* keyword) const {
 
 std::ostream& operator<<(std::ostream& out, const ZelData* record) { return record->put(out); }
 
-}  // namespace Zel
+} // namespace Zel

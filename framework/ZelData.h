@@ -35,6 +35,6 @@ protected:
 
 std::ostream& operator<<(std::ostream& out, const ZelData* record);
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

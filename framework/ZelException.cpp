@@ -8,4 +8,4 @@ ZelException::ZelException(const char* message) : m_message(message) {}
 
 const char* ZelException::what() const { return m_message.c_str(); }
 
-}  // namespace Zel
+} // namespace Zel

@@ -19,6 +19,6 @@ private:
     std::string m_message;
 };
 
-}  // namespace Zel
+} // namespace Zel
 
 #endif

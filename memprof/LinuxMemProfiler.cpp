@@ -73,16 +73,13 @@ __attribute__((constructor)) void ZelInitHook() {
 
 void* ZelMallocHook(size_t size) {
     void* block = __libc_malloc(size);
-    if (segmentId.load(std::memory_order_relaxed) >= 0 &&
-        !measuring.exchange(true, std::memory_order_acquire)) {
+    if (segmentId.load(std::memory_order_relaxed) >= 0 && !measuring.exchange(true, std::memory_order_acquire)) {
         publishPeak();
         measuring.store(false, std::memory_order_release);
     }
     return block;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept {
-    return ZelMallocHook(size);
-}
+extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept { return ZelMallocHook(size); }

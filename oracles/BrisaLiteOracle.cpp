@@ -13,13 +13,11 @@ namespace {
 
 const std::string CLASS_PREFIX = "BrisaLiteOracle::";
 
-std::string messageOf(const std::string& operation, const std::string& text)
-{
+std::string messageOf(const std::string& operation, const std::string& text) {
     return CLASS_PREFIX + operation + "(): " + text;
 }
 
-Zel::CommandSet abortSet()
-{
+Zel::CommandSet abortSet() {
     Zel::StringValue abort(SYSTEM_COMMAND_ABORT_STRING);
     Zel::CommandSet commands;
     commands.insert(Zel::Command(SYSTEM_COMMAND_STRING, &abort));
@@ -27,16 +25,14 @@ Zel::CommandSet abortSet()
 }
 
 // Safe only strictly inside the band: a size on a bound already calls for an abort.
-Zel::CommandSet judge(double size, const BrisaLiteOracle::AbortData& data)
-{
+Zel::CommandSet judge(double size, const BrisaLiteOracle::AbortData& data) {
     if (data.lowerBound < size && size < data.upperBound)
         return Zel::CommandSet();
     return abortSet();
 }
 
 // Reals and integers count as numbers; any other value, or none, does not.
-std::optional<double> numberOf(const Zel::Value* value)
-{
+std::optional<double> numberOf(const Zel::Value* value) {
     if (auto real = dynamic_cast<const Zel::RealValue*>(value))
         return real->get();
     if (auto integer = dynamic_cast<const Zel::IntegerValue*>(value))
@@ -44,67 +40,49 @@ std::optional<double> numberOf(const Zel::Value* value)
     return std::nullopt;
 }
 
-bool hasParameter(const Zel::Fault& fault, const std::string& name)
-{
-    return fault.getParameters().count(name) > 0;
-}
+bool hasParameter(const Zel::Fault& fault, const std::string& name) { return fault.getParameters().count(name) > 0; }
 
 // A parameter that is present but holds no number is a casting failure.
-double castParameter(const Zel::Fault& fault, const std::string& operation,
-                     const std::string& name)
-{
+double castParameter(const Zel::Fault& fault, const std::string& operation, const std::string& name) {
     std::optional<double> number = numberOf(fault.getParameters().at(name));
     if (!number)
-        throw recoverable_error(messageOf(
-            operation, "error in casting \"" + name + "\" parameter to Zel::RealValue"));
+        throw recoverable_error(messageOf(operation, "error in casting \"" + name + "\" parameter to Zel::RealValue"));
     return *number;
 }
 
-double requireParameter(const Zel::Fault& fault, const std::string& operation,
-                        const std::string& name)
-{
+double requireParameter(const Zel::Fault& fault, const std::string& operation, const std::string& name) {
     if (!hasParameter(fault, name))
-        throw recoverable_error(
-            messageOf(operation, "couldn't find fault parameter \"" + name + "\"."));
+        throw recoverable_error(messageOf(operation, "couldn't find fault parameter \"" + name + "\"."));
     return castParameter(fault, operation, name);
 }
 
 // The text of a string-valued command; every other value reads as no action.
-std::string actionOf(const Zel::Command& command)
-{
+std::string actionOf(const Zel::Command& command) {
     auto text = dynamic_cast<const Zel::StringValue*>(command.getValue());
     return text ? text->get() : std::string();
 }
 
-}  // namespace
+} // namespace
 
 BrisaLiteOracle::AbortData::AbortData(ABORT_TYPE type, double lowerBound, double upperBound)
-    : type(type), lowerBound(lowerBound), upperBound(upperBound)
-{
+    : type(type), lowerBound(lowerBound), upperBound(upperBound) {
     // Callers match this exact text, the operation it names included.
     if (lowerBound > upperBound)
-        throw internal_error(
-            messageOf("recoveryAbrupt", "Abort data lower bound larger than upper bound."));
+        throw internal_error(messageOf("recoveryAbrupt", "Abort data lower bound larger than upper bound."));
 }
 
 static_assert(sizeof(long) == 8, "scenario lengths are 64-bit millisecond counts");
 
-BrisaLiteOracle::BrisaLiteOracle(long scenarioLengthMs)
-    : scenarioLengthMs(static_cast<double>(scenarioLengthMs))
-{
+BrisaLiteOracle::BrisaLiteOracle(long scenarioLengthMs) : scenarioLengthMs(static_cast<double>(scenarioLengthMs)) {
     fillFaultAbortData();
 }
 
-void BrisaLiteOracle::handleCommandsImpl(const Zel::CommandSet&)
-{
-}
+void BrisaLiteOracle::handleCommandsImpl(const Zel::CommandSet&) {}
 
-Zel::CommandSet BrisaLiteOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults)
-{
+Zel::CommandSet BrisaLiteOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults) {
     const std::string operation = "calculateRecoveryActionsImpl";
     if (faults.size() > 1)
-        throw recoverable_error(
-            messageOf(operation, "Only one fault allowed for BRISA-Lite system."));
+        throw recoverable_error(messageOf(operation, "Only one fault allowed for BRISA-Lite system."));
     if (faults.empty())
         return Zel::CommandSet();
 
@@ -131,9 +109,7 @@ Zel::CommandSet BrisaLiteOracle::calculateRecoveryActionsImpl(const Zel::FaultSe
     return Zel::CommandSet();
 }
 
-Zel::CommandSet BrisaLiteOracle::recoveryAbrupt(const Zel::Fault& fault,
-                                                const AbortData& data) const
-{
+Zel::CommandSet BrisaLiteOracle::recoveryAbrupt(const Zel::Fault& fault, const AbortData& data) const {
     const std::string operation = "recoveryAbrupt";
     // An offset, when given, wins over a resistance.
     for (const std::string name : {"Offset", "Resistance"}) {
@@ -143,18 +119,14 @@ Zel::CommandSet BrisaLiteOracle::recoveryAbrupt(const Zel::Fault& fault,
     throw recoverable_error(messageOf(operation, "error finding abrupt fault parameters!"));
 }
 
-Zel::CommandSet BrisaLiteOracle::recoveryDrift(const Zel::Fault& fault,
-                                               const AbortData& data) const
-{
+Zel::CommandSet BrisaLiteOracle::recoveryDrift(const Zel::Fault& fault, const AbortData& data) const {
     const std::string operation = "recoveryDrift";
     const double slope = requireParameter(fault, operation, "Slope");
     const double faultTimeS = requireParameter(fault, operation, "FaultTime");
     return judge((scenarioLengthMs / 1000.0 - faultTimeS) * slope, data);
 }
 
-Zel::CommandSet BrisaLiteOracle::recoveryIntermittent(const Zel::Fault& fault,
-                                                      const AbortData& data) const
-{
+Zel::CommandSet BrisaLiteOracle::recoveryIntermittent(const Zel::Fault& fault, const AbortData& data) const {
     const std::string operation = "recoveryIntermittent";
     const double meanOffset = requireParameter(fault, operation, "MeanOffset");
     const double faultDuration = requireParameter(fault, operation, "MeanFaultDuration");
@@ -162,14 +134,11 @@ Zel::CommandSet BrisaLiteOracle::recoveryIntermittent(const Zel::Fault& fault,
     return judge(meanOffset * faultDuration / (nominalDuration + faultDuration), data);
 }
 
-double BrisaLiteOracle::calculateCostImpl(const Zel::FaultSet& faults,
-                                          const Zel::CommandSet& commands)
-{
+double BrisaLiteOracle::calculateCostImpl(const Zel::FaultSet& faults, const Zel::CommandSet& commands) {
     const std::string operation = "calculateCostImpl";
     if (commands.size() > 1) {
         std::ostringstream text;
-        text << "More than one recovery command sent. Size = : " << commands.size()
-             << ", commands = ";
+        text << "More than one recovery command sent. Size = : " << commands.size() << ", commands = ";
         commands.put(text);
         throw recoverable_error(messageOf(operation, text.str()));
     }
@@ -183,8 +152,7 @@ double BrisaLiteOracle::calculateCostImpl(const Zel::FaultSet& faults,
     if (!correctSet.empty()) {
         auto text = dynamic_cast<const Zel::StringValue*>(correctSet.begin()->getValue());
         if (!text)
-            throw recoverable_error(
-                messageOf(operation, "Unable to get the correct recovery command."));
+            throw recoverable_error(messageOf(operation, "Unable to get the correct recovery command."));
         correct = text->get();
     }
 
@@ -197,14 +165,11 @@ double BrisaLiteOracle::calculateCostImpl(const Zel::FaultSet& faults,
     return 0.0;
 }
 
-void BrisaLiteOracle::addAbortData(const std::string& key, ABORT_TYPE type, double lowerBound,
-                                   double upperBound)
-{
+void BrisaLiteOracle::addAbortData(const std::string& key, ABORT_TYPE type, double lowerBound, double upperBound) {
     abortData.emplace(key, AbortData(type, lowerBound, upperBound));
 }
 
-void BrisaLiteOracle::fillFaultAbortData()
-{
+void BrisaLiteOracle::fillFaultAbortData() {
     addAbortData("AC483.FailedOff", ALWAYS_ABORT);
     addAbortData("AC483.ResistanceOffset", ABRUPT, -16.8, 29.1);
     addAbortData("AC483.ResistanceDrift", DRIFT, -16.8, 29.1);

@@ -32,13 +32,11 @@ public:
 protected:
     void handleCommandsImpl(const Zel::CommandSet& commands) override;
     Zel::CommandSet calculateRecoveryActionsImpl(const Zel::FaultSet& faults) override;
-    double calculateCostImpl(const Zel::FaultSet& faults,
-                             const Zel::CommandSet& commands) override;
+    double calculateCostImpl(const Zel::FaultSet& faults, const Zel::CommandSet& commands) override;
 
 private:
     void fillFaultAbortData();
-    void addAbortData(const std::string& key, ABORT_TYPE type, double lowerBound = 0.0,
-                      double upperBound = 0.0);
+    void addAbortData(const std::string& key, ABORT_TYPE type, double lowerBound = 0.0, double upperBound = 0.0);
 
     std::map<std::string, AbortData> abortData;
     double scenarioLengthMs;

@@ -39,8 +39,7 @@ protected:
 
     virtual void handleCommandsImpl(const Zel::CommandSet& commands) = 0;
     virtual Zel::CommandSet calculateRecoveryActionsImpl(const Zel::FaultSet& faults) = 0;
-    virtual double calculateCostImpl(const Zel::FaultSet& faults,
-                                     const Zel::CommandSet& commands) = 0;
+    virtual double calculateCostImpl(const Zel::FaultSet& faults, const Zel::CommandSet& commands) = 0;
 
 private:
     std::mutex guard;

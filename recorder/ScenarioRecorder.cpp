@@ -16,12 +16,10 @@ using namespace Zel;
 namespace {
 
 void removeQuotes(std::string& text) {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](char c) { return c == '\'' || c == '"'; }),
-               text.end());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\'' || c == '"'; }), text.end());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {

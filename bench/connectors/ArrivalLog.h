@@ -24,8 +24,7 @@ public:
     // The arrival time of the record, or none within 5 s (it was lost).
     bool await(std::int64_t sequence, Clock::time_point* at) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const bool came = m_changed.wait_for(lock, std::chrono::seconds(5),
-                                             [&] { return m_last >= sequence; });
+        const bool came = m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_last >= sequence; });
         *at = m_lastAt;
         return came;
     }

@@ -61,13 +61,13 @@ struct Path {
 };
 
 const Path kPlain{[](std::int64_t s) { plainPath->send(textOf(sensorRecord(s))); },
-                  [] () -> ArrivalLog& { return plainPath->arrivals(); }};
+                  []() -> ArrivalLog& { return plainPath->arrivals(); }};
 const Path kPlainEcho{[](std::int64_t s) { echoPath->send(textOf(sensorRecord(s))); },
-                      [] () -> ArrivalLog& { return echoPath->arrivals(); }};
+                      []() -> ArrivalLog& { return echoPath->arrivals(); }};
 const Path kDirect{[](std::int64_t s) { connectorPaths->sendDirect(sensorRecord(s)); },
-                   [] () -> ArrivalLog& { return connectorPaths->directArrivals(); }};
+                   []() -> ArrivalLog& { return connectorPaths->directArrivals(); }};
 const Path kRecorder{[](std::int64_t s) { connectorPaths->sendToRecorder(sensorRecord(s)); },
-                     [] () -> ArrivalLog& { return connectorPaths->recordedArrivals(); }};
+                     []() -> ArrivalLog& { return connectorPaths->recordedArrivals(); }};
 
 double percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
@@ -113,8 +113,7 @@ void throughput(benchmark::State& state, const Path& path) {
 void writeConfig(const std::string& home) {
     std::ofstream config(home + "/Zel.cfg");
     std::vector<int> held;
-    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT",
-                            "SR_DA_PORT", "SR_OR_PORT"}) {
+    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT", "SR_DA_PORT", "SR_OR_PORT"}) {
         held.push_back(::socket(AF_INET, SOCK_STREAM, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -130,7 +129,7 @@ void writeConfig(const std::string& home) {
     config << "RUN_ORACLE \"FALSE\"\n";
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(latency, PlainTcp, kPlain)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(latency, PlainTcpEcho, kPlainEcho)->UseManualTime()->Iterations(20000);

@@ -44,16 +44,15 @@ private:
 // recording file through the recorder.
 class ConnectorPaths {
 public:
-    ConnectorPaths(const std::string& recorderPath, const std::string& recordingFile)
-        : m_recording(recordingFile) {
+    ConnectorPaths(const std::string& recorderPath, const std::string& recordingFile) : m_recording(recordingFile) {
         m_loader.reset(Zel::ConnectorFactory::getScenarioLoaderConnector(&m_atLoader));
         m_source.reset(Zel::ConnectorFactory::getSDSConnector(&m_atSource));
         startRecorder(recorderPath);
         ArrivalLog::Clock::time_point at;
-        m_atSource.statuses.await(1, &at);  // the recorder's SR_READY
+        m_atSource.statuses.await(1, &at); // the recorder's SR_READY
         const Zel::ScenarioStatusData hello(Zel::ScenarioStatusData::SDS_AWAITING_DA);
         m_source->sendMessage(&hello);
-        m_atLoader.statuses.await(1, &at);  // the loader has its data source
+        m_atLoader.statuses.await(1, &at); // the loader has its data source
         m_tail = std::thread([this] { tail(); });
     }
 
@@ -79,8 +78,8 @@ private:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         std::string name = "bench", version = "1";
-        char* argv[] = {const_cast<char*>(recorderPath.c_str()), name.data(), version.data(),
-                        m_recording.data(), nullptr};
+        char* argv[] = {const_cast<char*>(recorderPath.c_str()), name.data(), version.data(), m_recording.data(),
+                        nullptr};
         posix_spawn(&m_recorder, argv[0], &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
     }

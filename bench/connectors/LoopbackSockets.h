@@ -63,6 +63,6 @@ inline void logArrivingLines(int socket, ArrivalLog& arrivals) {
     }
 }
 
-}  // namespace LoopbackSockets
+} // namespace LoopbackSockets
 
 #endif

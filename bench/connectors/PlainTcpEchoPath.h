@@ -31,9 +31,7 @@ public:
         ::close(m_client);
     }
 
-    bool send(const std::string& text) {
-        return LoopbackSockets::sendAll(m_client, text.data(), text.size());
-    }
+    bool send(const std::string& text) { return LoopbackSockets::sendAll(m_client, text.data(), text.size()); }
 
     ArrivalLog& arrivals() { return m_arrivals; }
 

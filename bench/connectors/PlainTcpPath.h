@@ -26,9 +26,7 @@ public:
         ::close(m_receiver);
     }
 
-    bool send(const std::string& text) {
-        return LoopbackSockets::sendAll(m_sender, text.data(), text.size());
-    }
+    bool send(const std::string& text) { return LoopbackSockets::sendAll(m_sender, text.data(), text.size()); }
 
     ArrivalLog& arrivals() { return m_arrivals; }
 

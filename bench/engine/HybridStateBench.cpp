@@ -55,17 +55,19 @@ void BM_CopyHybridState(benchmark::State& run) {
 
 void BM_SaveHybridState(benchmark::State& run) {
     Fixture fixture(static_cast<int>(run.range(0)));
-    for (auto _ : run) fixture.state->saveFromSystemModel(fixture.model->getBindings());
+    for (auto _ : run)
+        fixture.state->saveFromSystemModel(fixture.model->getBindings());
     run.SetItemsProcessed(run.iterations());
 }
 
 void BM_RestoreHybridState(benchmark::State& run) {
     Fixture fixture(static_cast<int>(run.range(0)));
-    for (auto _ : run) fixture.state->restoreToSystemModel(fixture.model->getBindings());
+    for (auto _ : run)
+        fixture.state->restoreToSystemModel(fixture.model->getBindings());
     run.SetItemsProcessed(run.iterations());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_CopyHybridState)->Arg(100)->Arg(300);
 BENCHMARK(BM_SaveHybridState)->Arg(100)->Arg(300);

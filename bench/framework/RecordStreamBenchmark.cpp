@@ -54,8 +54,8 @@ std::unique_ptr<Zel::ZelData> diagnosisRecord(int line) {
                              Zel::Fault("IT" + std::to_string(267 + line % 5), "Offset", parameters)};
         candidates.insert(Zel::Candidate(faults, 0.61 / (k + 1)));
     }
-    auto record = std::make_unique<Zel::DiagnosisData>(1718035200000 + line * 1000, true, line % 2 == 0,
-                                                       candidates, "ranked by the filter");
+    auto record = std::make_unique<Zel::DiagnosisData>(1718035200000 + line * 1000, true, line % 2 == 0, candidates,
+                                                       "ranked by the filter");
     record->source = "DA";
     return record;
 }
@@ -90,8 +90,8 @@ const std::string& text() {
 
 void report(benchmark::State& state, std::size_t recordCount) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text().size()));
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * recordCount),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * recordCount), benchmark::Counter::kIsRate);
 }
 
 void scanForSemicolons(benchmark::State& state) {
@@ -172,7 +172,7 @@ void putRecords(benchmark::State& state) {
     report(state, records().size());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(scanForSemicolons)->Unit(benchmark::kMillisecond);
 BENCHMARK(readRecords)->Unit(benchmark::kMillisecond);

@@ -22,8 +22,7 @@ namespace {
 const int CONSTRAINTS_PER_COMPONENT = 10;
 
 // Each component: two locations, a fault transition, ten variables, ten constraints.
-std::string modelText(int components)
-{
+std::string modelText(int components) {
     std::ostringstream text;
     text << "Domain Level Interval 0 100\nDomain Mode Enumeration ( idle busy )\n";
     for (int c = 0; c < components; ++c) {
@@ -35,46 +34,40 @@ std::string modelText(int components)
         text << "Variable " << n << ".out Real false NONE\n";
         for (int k = 0; k < CONSTRAINTS_PER_COMPONENT - 2; ++k)
             text << "Constraint " << n << ".v" << (k + 1) % 8 << "=" << n << ".v" << k << "*2+1 " << n << ".ok true\n";
-        text << "Constraint " << n << ".out=" << n << ".v0 NONE\nConstraint (" << n << ".m=busy)=" << n
-             << ".go NONE\n";
+        text << "Constraint " << n << ".out=" << n << ".v0 NONE\nConstraint (" << n << ".m=busy)=" << n << ".go NONE\n";
         text << "Transition " << n << ".ok " << n << ".bad 0.01 UNGUARDED\n";
     }
     return text.str();
 }
 
-std::string harnessText(int components)
-{
+std::string harnessText(int components) {
     std::ostringstream text;
     for (int c = 0; c < components; ++c)
         text << "Component C" << c << " ok\nOutputVariable C" << c << ".out 0.1\n";
     return text.str();
 }
 
-std::string scenarioText(int lines, int components)
-{
+std::string scenarioText(int lines, int components) {
     std::ostringstream text;
     for (int i = 0; i < lines; ++i)
         text << i / 10 << " OBSERVE C" << i % components << ".out " << i % 7 << "\n";
     return text.str();
 }
 
-std::string writeFile(const std::string& name, const std::string& text)
-{
+std::string writeFile(const std::string& name, const std::string& text) {
     const std::string path = "/tmp/bench_loading_" + name;
     std::ofstream(path) << text;
     return path;
 }
 
-void loadModel(VexoSystemModel::SystemModel& model, const std::string& file, benchmark::State& state)
-{
+void loadModel(VexoSystemModel::SystemModel& model, const std::string& file, benchmark::State& state) {
     VexoLoaders_Impl::initializeParsing();
     VexoReaders::Reader reader;
     if (!reader.readModel(model, file))
         state.SkipWithError(reader.getErrorMessage().c_str());
 }
 
-void ModelLoad(benchmark::State& state)
-{
+void ModelLoad(benchmark::State& state) {
     const int components = static_cast<int>(state.range(0));
     const std::string file = writeFile("model.vam", modelText(components));
     for (auto _ : state) {
@@ -83,14 +76,13 @@ void ModelLoad(benchmark::State& state)
     }
     const long declarations = components * (16L + CONSTRAINTS_PER_COMPONENT) + 2;
     state.counters["declarations"] = static_cast<double>(declarations);
-    state.counters["per_declaration"] = benchmark::Counter(
-        static_cast<double>(declarations * state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_declaration"] = benchmark::Counter(static_cast<double>(declarations * state.iterations()),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(declarations);
     std::remove(file.c_str());
 }
 
-void ScenarioLoad(benchmark::State& state)
-{
+void ScenarioLoad(benchmark::State& state) {
     const int components = 500;
     const int lines = static_cast<int>(state.range(0));
     const std::string model = writeFile("scenario_model.vam", modelText(components));
@@ -102,7 +94,8 @@ void ScenarioLoad(benchmark::State& state)
     std::unique_ptr<VexoSystemModel::HybridState> initial(reader.initializeModel(systemModel, harness));
     for (auto _ : state) {
         VexoScenarioManager::Scenario scenario;
-        std::unique_ptr<VexoReaders::ScenarioReader> scenarioReader(reader.createScenarioReader(scenarioFile, scenario));
+        std::unique_ptr<VexoReaders::ScenarioReader> scenarioReader(
+            reader.createScenarioReader(scenarioFile, scenario));
         while (scenarioReader->hasMoreTelemetry())
             scenarioReader->getTelemetry(std::numeric_limits<double>::max());
     }
@@ -114,13 +107,12 @@ void ScenarioLoad(benchmark::State& state)
         std::remove(file.c_str());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(ModelLoad)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(ScenarioLoad)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     VexoParameters::Parameters::destroy();

@@ -11,8 +11,14 @@ public:
     ColumnVector(const Matrix& other) : Matrix(other) {}
     ColumnVector(const ColumnVector& other) = default;
 
-    ColumnVector& operator=(const Matrix& other) { copyElements(other); return *this; }
-    ColumnVector& operator=(const ColumnVector& other) { copyElements(other); return *this; }
+    ColumnVector& operator=(const Matrix& other) {
+        copyElements(other);
+        return *this;
+    }
+    ColumnVector& operator=(const ColumnVector& other) {
+        copyElements(other);
+        return *this;
+    }
 };
 
 } // namespace VexoMatrix

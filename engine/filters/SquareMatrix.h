@@ -11,8 +11,14 @@ public:
     SquareMatrix(const Matrix& other) : Matrix(other) {}
     SquareMatrix(const SquareMatrix& other) = default;
 
-    SquareMatrix& operator=(const Matrix& other) { copyElements(other); return *this; }
-    SquareMatrix& operator=(const SquareMatrix& other) { copyElements(other); return *this; }
+    SquareMatrix& operator=(const Matrix& other) {
+        copyElements(other);
+        return *this;
+    }
+    SquareMatrix& operator=(const SquareMatrix& other) {
+        copyElements(other);
+        return *this;
+    }
 };
 
 } // namespace VexoMatrix

@@ -6,8 +6,7 @@
 
 namespace VexoLoaders_Impl {
 
-const VexoSystemModel::Command* CommandCreator::createCommand()
-{
+const VexoSystemModel::Command* CommandCreator::createCommand() {
     if (names().findCommand(getName(), true, nullptr) != nullptr)
         throw std::runtime_error("There is already a Command with name '" + getName() + "'");
     const VexoSystemModel::Command* command = getFactory().createCommand();
@@ -15,4 +14,4 @@ const VexoSystemModel::Command* CommandCreator::createCommand()
     return command;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

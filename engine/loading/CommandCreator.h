@@ -11,4 +11,4 @@ public:
     const VexoSystemModel::Command* createCommand();
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

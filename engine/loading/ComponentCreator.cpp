@@ -7,8 +7,7 @@
 namespace VexoLoaders_Impl {
 
 const VexoSystemModel::Component* ComponentCreator::createComponent(unsigned long index,
-                                                                    const VexoSystemModel::Component* container)
-{
+                                                                    const VexoSystemModel::Component* container) {
     if (names().findComponent(getName(), true, nullptr) != nullptr)
         throw std::runtime_error("There is already a Component with name '" + getName() + "'");
     const VexoSystemModel::Component* component = getFactory().createComponent(index, container);
@@ -16,4 +15,4 @@ const VexoSystemModel::Component* ComponentCreator::createComponent(unsigned lon
     return component;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -6,12 +6,9 @@ namespace VexoLoaders_Impl {
 
 class ComponentCreator : public ModelEntityCreator {
 public:
-    ComponentCreator(const std::string& name, VexoSystemModel::SystemModel& model) : ModelEntityCreator(name, model)
-    {
-    }
+    ComponentCreator(const std::string& name, VexoSystemModel::SystemModel& model) : ModelEntityCreator(name, model) {}
 
-    const VexoSystemModel::Component* createComponent(unsigned long index,
-                                                      const VexoSystemModel::Component* container);
+    const VexoSystemModel::Component* createComponent(unsigned long index, const VexoSystemModel::Component* container);
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -24,4 +24,4 @@ private:
     bool m_assignment;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

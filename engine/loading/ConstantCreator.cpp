@@ -10,8 +10,7 @@
 
 namespace VexoLoaders_Impl {
 
-const VexoValue::Value* ConstantCreator::createConstant(const std::string& typeText, const std::string& valueText)
-{
+const VexoValue::Value* ConstantCreator::createConstant(const std::string& typeText, const std::string& valueText) {
     if (typeText != "Interval" && typeText != "Real")
         throw std::runtime_error("Unknown type '" + typeText + "' for Constant '" + getName() + "'");
     if (valueText.empty())
@@ -29,31 +28,27 @@ const VexoValue::Value* ConstantCreator::createConstant(const std::string& typeT
     return createConstant(interval.first);
 }
 
-void ConstantCreator::checkUnique() const
-{
+void ConstantCreator::checkUnique() const {
     if (names().findConstant(getName(), true, nullptr) != nullptr)
         throw std::runtime_error("There is already a constant with name '" + getName() + "'");
 }
 
-const VexoValue::Value* ConstantCreator::name(std::unique_ptr<const VexoValue::Value> value)
-{
+const VexoValue::Value* ConstantCreator::name(std::unique_ptr<const VexoValue::Value> value) {
     if (!names().nameConstant(getName(), value.get()))
         throw std::runtime_error("There is already a constant with name '" + getName() + "'");
     return value.release();
 }
 
-const VexoValue::Value* ConstantCreator::createConstant(double value)
-{
+const VexoValue::Value* ConstantCreator::createConstant(double value) {
     checkUnique();
     return name(std::make_unique<VexoValue::RealValue>(value, nullptr, false));
 }
 
-const VexoValue::Value* ConstantCreator::createConstant(const VexoUtilities::Interval& value)
-{
+const VexoValue::Value* ConstantCreator::createConstant(const VexoUtilities::Interval& value) {
     checkUnique();
     if (value.isEmpty(VexoUtilities::TOLERANCE))
         throw std::runtime_error("An Interval constant can not be empty");
     return name(std::make_unique<VexoValue::IntervalValue>(value, nullptr, false));
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

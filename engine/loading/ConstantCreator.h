@@ -23,4 +23,4 @@ private:
     const VexoValue::Value* name(std::unique_ptr<const VexoValue::Value> value);
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -10,11 +10,12 @@
 
 namespace VexoLoaders_Impl {
 
-const VexoSystemModel::Constraint* ConstraintCreator::createConstraint(
-    const std::string& expressionText, const std::string& locationName, const VexoSystemModel::Component* component,
-    const VexoSystemModel::Location* defaultLocation, const VexoLoaders::SymbolTable& symbolTable,
-    const std::string& assignmentText)
-{
+const VexoSystemModel::Constraint* ConstraintCreator::createConstraint(const std::string& expressionText,
+                                                                       const std::string& locationName,
+                                                                       const VexoSystemModel::Component* component,
+                                                                       const VexoSystemModel::Location* defaultLocation,
+                                                                       const VexoLoaders::SymbolTable& symbolTable,
+                                                                       const std::string& assignmentText) {
     const std::string prefix =
         component == nullptr ? "At the top level " : "In Component: " + names().getName(*component) + " ...\n";
     if (expressionText.empty())
@@ -37,4 +38,4 @@ const VexoSystemModel::Constraint* ConstraintCreator::createConstraint(
     return constraint;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -14,8 +14,7 @@ using namespace VexoLoaders_Impl;
 VexoExpressionTreeNodes::ExpressionNode* ConstraintParser::parse(const std::string& text,
                                                                  const VexoSystemModel::SystemModel&,
                                                                  const SymbolTable& table,
-                                                                 const VexoSystemModel::Component* component)
-{
+                                                                 const VexoSystemModel::Component* component) {
     setInputString(text);
     setSymbolTable(&table);
     setComponentName(component != nullptr ? VexoSystemModel::NameService::getInstance().getName(*component) : "");
@@ -33,4 +32,4 @@ VexoExpressionTreeNodes::ExpressionNode* ConstraintParser::parse(const std::stri
     return root;
 }
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -9,7 +9,7 @@ class ExpressionNode;
 namespace VexoSystemModel {
 class Component;
 class SystemModel;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoLoaders {
 
@@ -26,4 +26,4 @@ public:
                                                           const VexoSystemModel::Component* component);
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -19,20 +19,18 @@ VexoExpressionTreeNodes::ExpressionNode* g_root = nullptr;
 NodeList g_builtNodes;
 std::deque<std::string> g_identifiers;
 
-}  // namespace
+} // namespace
 
 void initializeParsing() { g_synonymMap.clear(); }
 
-void setInputString(const std::string& text)
-{
+void setInputString(const std::string& text) {
     g_expression = text;
     g_characterPosition = 0;
     g_identifiers.clear();
     beginScanning(g_expression);
 }
 
-void releaseInputString()
-{
+void releaseInputString() {
     endScanning();
     g_expression.clear();
     g_identifiers.clear();
@@ -56,14 +54,12 @@ void setParseErrorMessage(const std::string& message) { g_errorMessage = message
 
 const std::string& getParseErrorMessage() { return g_errorMessage; }
 
-void reportParseError(const std::string& detail)
-{
+void reportParseError(const std::string& detail) {
     if (g_errorMessage.empty())
         g_errorMessage = "In expression '" + g_expression + "': " + detail;
 }
 
-std::string badIdentifierMessage(const std::string& text)
-{
+std::string badIdentifierMessage(const std::string& text) {
     return "At position " + std::to_string(g_characterPosition) + ": ill-formed identifier '" + text + "'";
 }
 
@@ -75,8 +71,7 @@ void clearParseTreeRoot() { g_root = nullptr; }
 
 NodeList& getBuiltNodes() { return g_builtNodes; }
 
-void deallocate()
-{
+void deallocate() {
     // A parent owns its children, so deleting the parentless nodes frees every node once.
     NodeList roots;
     for (auto* node : g_builtNodes) {
@@ -88,10 +83,9 @@ void deallocate()
         delete root;
 }
 
-const std::string* storeIdentifier(const char* text)
-{
+const std::string* storeIdentifier(const char* text) {
     g_identifiers.emplace_back(text);
     return &g_identifiers.back();
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

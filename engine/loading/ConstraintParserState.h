@@ -18,8 +18,7 @@ class SymbolTable;
 namespace VexoLoaders_Impl {
 
 using NodeList = std::vector<VexoExpressionTreeNodes::ExpressionNode*>;
-using SynonymMap = std::map<const VexoValue::EnumerationDomainElement*, VexoValue::ElementSet,
-                            VexoValue::ElementOrder>;
+using SynonymMap = std::map<const VexoValue::EnumerationDomainElement*, VexoValue::ElementSet, VexoValue::ElementOrder>;
 
 // For an element, every element sharing its bare name; lives for one model load.
 extern SynonymMap g_synonymMap;
@@ -60,4 +59,4 @@ const std::string* storeIdentifier(const char* text);
 void beginScanning(const std::string& text);
 void endScanning();
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -12,8 +12,7 @@
 
 namespace VexoLoaders_Impl {
 
-std::vector<std::string> DomainCreator::tokenizeIdentifiers(const std::string& text)
-{
+std::vector<std::string> DomainCreator::tokenizeIdentifiers(const std::string& text) {
     std::vector<std::string> tokens;
     std::string::size_type start = 0;
     while (start <= text.size()) {
@@ -27,14 +26,12 @@ std::vector<std::string> DomainCreator::tokenizeIdentifiers(const std::string& t
     return tokens;
 }
 
-void DomainCreator::checkUnique() const
-{
+void DomainCreator::checkUnique() const {
     if (names().findDomain(getName(), true, nullptr) != nullptr)
         throw std::runtime_error("There is already a Domain with name '" + getName() + "'");
 }
 
-const VexoValue::IntervalDomain* DomainCreator::createDomain(const VexoUtilities::Interval& interval)
-{
+const VexoValue::IntervalDomain* DomainCreator::createDomain(const VexoUtilities::Interval& interval) {
     checkUnique();
     if (interval.isEmpty(VexoUtilities::TOLERANCE))
         throw std::runtime_error("No IntervalDomains with empty Intervals");
@@ -43,8 +40,7 @@ const VexoValue::IntervalDomain* DomainCreator::createDomain(const VexoUtilities
     return domain;
 }
 
-const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::string& valuesText)
-{
+const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::string& valuesText) {
     const std::vector<std::string> elementNames = tokenizeIdentifiers(valuesText);
     std::set<std::string> seen;
     for (const auto& element : elementNames) {
@@ -74,4 +70,4 @@ const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::strin
     return domain;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

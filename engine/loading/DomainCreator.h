@@ -8,7 +8,7 @@
 namespace VexoValue {
 class EnumerationDomain;
 class IntervalDomain;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoLoaders_Impl {
 
@@ -26,4 +26,4 @@ private:
     void checkUnique() const;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

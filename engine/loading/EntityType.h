@@ -10,4 +10,4 @@ enum EntityType { COMMAND = 0, CONSTANT = 1, ENUM = 2, VARIABLE = 3 };
 // "command", "constant", "enum", "variable"; "UNKNOWN" for any other number.
 std::string entityTypeText(EntityType type);
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

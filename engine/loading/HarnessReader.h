@@ -5,7 +5,7 @@
 namespace VexoSystemModel {
 class HybridState;
 class SystemModel;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoReaders {
 
@@ -13,9 +13,7 @@ namespace VexoReaders {
 class HarnessReader {
 public:
     HarnessReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
-        : m_fileName(fileName), m_model(model)
-    {
-    }
+        : m_fileName(fileName), m_model(model) {}
     virtual ~HarnessReader() = default;
     HarnessReader(const HarnessReader&) = delete;
     HarnessReader& operator=(const HarnessReader&) = delete;
@@ -29,4 +27,4 @@ protected:
     VexoSystemModel::SystemModel& m_model;
 };
 
-}  // namespace VexoReaders
+} // namespace VexoReaders

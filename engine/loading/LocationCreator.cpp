@@ -10,15 +10,13 @@ LocationCreator::LocationCreator(const std::string& componentName, const std::st
                                  const VexoSystemModel::Component* defaultComponent,
                                  VexoSystemModel::SystemModel& model)
     : ModelEntityCreator(locationName, model),
-      m_component(componentName.empty() ? defaultComponent : names().findComponent(componentName, true, nullptr))
-{
+      m_component(componentName.empty() ? defaultComponent : names().findComponent(componentName, true, nullptr)) {
     if (m_component == nullptr)
         throw std::runtime_error("Unable to find Component '" + componentName + "' for Location '" + locationName +
                                  "'");
 }
 
-const VexoSystemModel::Location* LocationCreator::createLocation()
-{
+const VexoSystemModel::Location* LocationCreator::createLocation() {
     if (names().findLocation(getName(), true, nullptr) != nullptr)
         throw std::runtime_error("There already is a Location with name '" + getName() + "'");
     const VexoSystemModel::Location* location = getFactory().createLocation(*m_component);
@@ -26,4 +24,4 @@ const VexoSystemModel::Location* LocationCreator::createLocation()
     return location;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -18,4 +18,4 @@ private:
     const VexoSystemModel::Component* m_component;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -4,10 +4,9 @@
 
 namespace VexoLoaders {
 
-void ModelContext::endComponent()
-{
+void ModelContext::endComponent() {
     m_component = m_component != nullptr ? m_component->getContainer() : nullptr;
     m_location = nullptr;
 }
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -4,7 +4,7 @@ namespace VexoSystemModel {
 class Component;
 class Location;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoLoaders {
 
@@ -32,4 +32,4 @@ private:
     const VexoSystemModel::Variable* m_variable = nullptr;
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -32,4 +32,4 @@ private:
     std::unique_ptr<VexoSystemModel::SystemModelFactory> m_factory;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

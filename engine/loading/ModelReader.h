@@ -12,9 +12,7 @@ namespace VexoReaders {
 class ModelReader {
 public:
     ModelReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
-        : m_fileName(fileName), m_model(model)
-    {
-    }
+        : m_fileName(fileName), m_model(model) {}
     virtual ~ModelReader() = default;
     ModelReader(const ModelReader&) = delete;
     ModelReader& operator=(const ModelReader&) = delete;
@@ -27,4 +25,4 @@ protected:
     VexoSystemModel::SystemModel& m_model;
 };
 
-}  // namespace VexoReaders
+} // namespace VexoReaders

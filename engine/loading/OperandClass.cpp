@@ -21,31 +21,25 @@ using VexoValue::DomainType;
 
 namespace {
 
-const OperatorNode* asOperator(const ExpressionNode& node)
-{
+const OperatorNode* asOperator(const ExpressionNode& node) {
     return node.isOperator() ? static_cast<const OperatorNode*>(&node) : nullptr;
 }
 
-const ConstantOperandNode* asConstant(const ExpressionNode& node)
-{
+const ConstantOperandNode* asConstant(const ExpressionNode& node) {
     return dynamic_cast<const ConstantOperandNode*>(&node);
 }
 
-bool isCommand(const ExpressionNode& node)
-{
+bool isCommand(const ExpressionNode& node) {
     return node.isOperand() && static_cast<const OperandNode&>(node).isCommand();
 }
 
-}  // namespace
+} // namespace
 
 OperandClass::OperandClass(const ExpressionNode& node, const VexoLoaders::SymbolTable& table)
-    : m_node(node), m_table(table)
-{
-}
+    : m_node(node), m_table(table) {}
 
 // Operands only: the kind of a variable as entered in the table, of a constant its value's kind.
-static int operandKind(const ExpressionNode& node, const VexoLoaders::SymbolTable& table)
-{
+static int operandKind(const ExpressionNode& node, const VexoLoaders::SymbolTable& table) {
     if (node.isVariable())
         return table.getDomainType(static_cast<const VariableOperandNode&>(node).getVariable());
     if (const ConstantOperandNode* constant = asConstant(node))
@@ -53,16 +47,14 @@ static int operandKind(const ExpressionNode& node, const VexoLoaders::SymbolTabl
     return -1;
 }
 
-bool OperandClass::isLogical() const
-{
+bool OperandClass::isLogical() const {
     if (const OperatorNode* op = asOperator(m_node))
         return VexoExpressionTreeNodes_Impl::logical(op->getCode()) ||
                VexoExpressionTreeNodes_Impl::relational(op->getCode());
     return isCommand(m_node) || operandKind(m_node, m_table) == VexoValue::BOOLEAN;
 }
 
-bool OperandClass::isNumeric() const
-{
+bool OperandClass::isNumeric() const {
     if (const OperatorNode* op = asOperator(m_node))
         return VexoExpressionTreeNodes_Impl::arithmetic(op->getCode());
     const int kind = operandKind(m_node, m_table);
@@ -70,8 +62,7 @@ bool OperandClass::isNumeric() const
 }
 
 // Every node of a "+" tree is checked once, with an explicit stack: sums of any length classify.
-bool OperandClass::isEnumeration() const
-{
+bool OperandClass::isEnumeration() const {
     std::vector<const ExpressionNode*> pending{&m_node};
     while (!pending.empty()) {
         const ExpressionNode& node = *pending.back();
@@ -91,8 +82,7 @@ bool OperandClass::isEnumeration() const
 }
 
 // An operator's domain is its leftmost operand's.
-const VexoValue::Domain* OperandClass::domain() const
-{
+const VexoValue::Domain* OperandClass::domain() const {
     const ExpressionNode* node = &m_node;
     while (const OperatorNode* op = asOperator(*node))
         node = op->getLeftChild();
@@ -111,8 +101,7 @@ namespace {
 // children, so comparing two long sums takes linear time.
 class SumClasses {
 public:
-    SumClasses(const ExpressionNode& a, const ExpressionNode& b, const VexoLoaders::SymbolTable& table)
-    {
+    SumClasses(const ExpressionNode& a, const ExpressionNode& b, const VexoLoaders::SymbolTable& table) {
         add(a, table);
         add(b, table);
     }
@@ -122,14 +111,12 @@ public:
 private:
     using Entry = std::pair<bool, const VexoValue::Domain*>;
 
-    Entry entry(const ExpressionNode* node) const
-    {
+    Entry entry(const ExpressionNode* node) const {
         auto found = m_entries.find(node);
         return found == m_entries.end() ? Entry{false, nullptr} : found->second;
     }
 
-    void add(const ExpressionNode& root, const VexoLoaders::SymbolTable& table)
-    {
+    void add(const ExpressionNode& root, const VexoLoaders::SymbolTable& table) {
         using VexoExpressionTreeNodes_Impl::ConstExpressionNodeIterator;
         for (ConstExpressionNodeIterator it(&root), end; it != end; ++it) {
             const OperatorNode* op = asOperator(*it);
@@ -147,12 +134,11 @@ private:
     std::unordered_map<const ExpressionNode*, Entry> m_entries;
 };
 
-}  // namespace
+} // namespace
 
 // Two enumerations compare when their domains agree and, for every "+" among them, its two
 // operands compare as well; the pairs still to check wait on a stack.
-bool OperandClass::isComparableWith(const OperandClass& other) const
-{
+bool OperandClass::isComparableWith(const OperandClass& other) const {
     if (isLogical() && other.isLogical())
         return true;
     if (isNumeric() && other.isNumeric())
@@ -181,4 +167,4 @@ bool OperandClass::isComparableWith(const OperandClass& other) const
     return true;
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

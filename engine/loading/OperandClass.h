@@ -32,4 +32,4 @@ private:
     const VexoLoaders::SymbolTable& m_table;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

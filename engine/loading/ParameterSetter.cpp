@@ -21,15 +21,13 @@ Parameters& parameters() { return Parameters::getInstance(); }
 
 bool same(const std::string& a, const char* b) { return VexoUtilities::cmp_nocase(a, b) == 0; }
 
-[[noreturn]] void refuse(const std::string& what)
-{
+[[noreturn]] void refuse(const std::string& what) {
     throw std::runtime_error("Invalid value for " + what + " parameter in harness file");
 }
 
 // "UNBOUNDED", or a decimal prefix above 0: "5 candidates" reads 5. Counts
 // beyond 32 bits are refused rather than wrapped.
-Count positiveCount(const std::string& value, const std::string& what)
-{
+Count positiveCount(const std::string& value, const std::string& what) {
     if (same(value, "UNBOUNDED"))
         return Parameters::UNBOUNDED;
     const long long count = std::strtoll(value.c_str(), nullptr, 10);
@@ -39,8 +37,7 @@ Count positiveCount(const std::string& value, const std::string& what)
 }
 
 // "UNBOUNDED", or the whole text an integer from 0 to 4294967295.
-Count wholeCount(const std::string& value, const std::string& what)
-{
+Count wholeCount(const std::string& value, const std::string& what) {
     if (same(value, "UNBOUNDED"))
         return Parameters::UNBOUNDED;
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 10)
@@ -51,8 +48,7 @@ Count wholeCount(const std::string& value, const std::string& what)
     return static_cast<Count>(count);
 }
 
-bool truthWord(const std::string& value, const std::string& what)
-{
+bool truthWord(const std::string& value, const std::string& what) {
     if (VexoUtilities::isTrue(value.c_str()))
         return true;
     if (!VexoUtilities::isFalse(value.c_str()))
@@ -62,8 +58,7 @@ bool truthWord(const std::string& value, const std::string& what)
 
 using Setter = void (*)(const std::string&);
 
-const std::map<std::string, Setter>& setters()
-{
+const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> table = {
         {"maximumcandidatecount", &ParameterSetter::setMaximumCandidateCount},
         {"maximumcandidategenerationtime", &ParameterSetter::setMaximumCandidateGenerationTime},
@@ -87,18 +82,16 @@ const std::map<std::string, Setter>& setters()
     return table;
 }
 
-std::string lowerCase(std::string text)
-{
+std::string lowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void ParameterSetter::dispatchOnParameterName(const std::string& name, const std::string& value,
-                                              const VexoSystemModel::SystemModel& model)
-{
+                                              const VexoSystemModel::SystemModel& model) {
     if (same(name, "filtertype")) {
         setFilterType(value, model);
         return;
@@ -109,49 +102,41 @@ void ParameterSetter::dispatchOnParameterName(const std::string& name, const std
     setter->second(value);
 }
 
-void ParameterSetter::setMaximumCandidateCount(const std::string& value)
-{
+void ParameterSetter::setMaximumCandidateCount(const std::string& value) {
     parameters().setMaximumCandidateCount(positiveCount(value, "maximum Candidate count"));
 }
 
-void ParameterSetter::setMaximumCandidateGenerationTime(const std::string& value)
-{
+void ParameterSetter::setMaximumCandidateGenerationTime(const std::string& value) {
     const Count time = positiveCount(value, "maximum Candidate generation time");
     parameters().setMaximumCandidateGenerationTime(time);
     parameters().setDefaultCandidateGenerationTime(time);
 }
 
-void ParameterSetter::setMaximumCandidateSize(const std::string& value)
-{
+void ParameterSetter::setMaximumCandidateSize(const std::string& value) {
     parameters().setMaximumCandidateSize(positiveCount(value, "maximum Candidate size"));
 }
 
-void ParameterSetter::setMinimumCandidateProbability(const std::string& value)
-{
+void ParameterSetter::setMinimumCandidateProbability(const std::string& value) {
     const auto probability = VexoUtilities::parseRealString(value);
     if (!probability.first || !(probability.second >= 0.0 && probability.second <= 1.0))
         refuse("minimum Candidate probability");
     parameters().setMinimumCandidateProbability(probability.second);
 }
 
-void ParameterSetter::setMaximumCandidatesToTry(const std::string& value)
-{
+void ParameterSetter::setMaximumCandidatesToTry(const std::string& value) {
     parameters().setMaximumCandidatesToTry(positiveCount(value, "maximum Candidates to try"));
 }
 
-void ParameterSetter::setNumberOfPotentialCandidatesToGenerate(const std::string& value)
-{
+void ParameterSetter::setNumberOfPotentialCandidatesToGenerate(const std::string& value) {
     parameters().setNumberOfPotentialCandidateToGenerate(
         positiveCount(value, "number of potential candidates to generate"));
 }
 
-void ParameterSetter::setNumberOfConsistencyChecks(const std::string& value)
-{
+void ParameterSetter::setNumberOfConsistencyChecks(const std::string& value) {
     parameters().setNumberOfConsistencyChecks(positiveCount(value, "number of consistency checks"));
 }
 
-void ParameterSetter::setFilterType(const std::string& value, const VexoSystemModel::SystemModel& model)
-{
+void ParameterSetter::setFilterType(const std::string& value, const VexoSystemModel::SystemModel& model) {
     static const char* const words[] = {"constraints", "solvedconstraints", "equationsystem", "kalmanfilter"};
     for (unsigned type = 0; type < 4; ++type) {
         if (!same(value, words[type]))
@@ -168,8 +153,7 @@ void ParameterSetter::setFilterType(const std::string& value, const VexoSystemMo
     throw std::runtime_error("Unknown or unimplemented Filter type: " + value + " in Harness file");
 }
 
-void ParameterSetter::setHistoryTime(const std::string& value)
-{
+void ParameterSetter::setHistoryTime(const std::string& value) {
     if (same(value, "UNBOUNDED")) {
         parameters().setHistoryTime(Parameters::UNLIMITED_HISTORY);
         return;
@@ -180,32 +164,27 @@ void ParameterSetter::setHistoryTime(const std::string& value)
     parameters().setHistoryTime(time.second);
 }
 
-void ParameterSetter::setNoisePresent(const std::string&)
-{
+void ParameterSetter::setNoisePresent(const std::string&) {
     std::cerr << "NoisePresent parameter is no longer necessary and will be ignored."
               << " Please remove it from the harness file." << std::endl;
 }
 
-void ParameterSetter::setUseObservations(const std::string&)
-{
+void ParameterSetter::setUseObservations(const std::string&) {
     std::cerr << "UseObservations parameter is no longer necessary and will be"
               << " ignored. Please remove it from the harness file. The same"
               << " capability can be achieved by setting all observable variables"
               << " to be input variables." << std::endl;
 }
 
-void ParameterSetter::setPreferNewerCandidates(const std::string& value)
-{
+void ParameterSetter::setPreferNewerCandidates(const std::string& value) {
     parameters().setTestNewerCandidatesFirst(truthWord(value, "test-newer-candidates-first"));
 }
 
-void ParameterSetter::setGenerateUniqueCandidates(const std::string& value)
-{
+void ParameterSetter::setGenerateUniqueCandidates(const std::string& value) {
     parameters().setGenerateUniqueCandidates(truthWord(value, "generate-unique-candidates-only"));
 }
 
-void ParameterSetter::setNoiseModel(const std::string& value)
-{
+void ParameterSetter::setNoiseModel(const std::string& value) {
     if (same(value, "percentage"))
         parameters().setNoiseType(PERCENTAGE_NOISE);
     else if (same(value, "constant"))
@@ -214,8 +193,7 @@ void ParameterSetter::setNoiseModel(const std::string& value)
         refuse("Noise Model");
 }
 
-void ParameterSetter::setIntegrator(const std::string& value)
-{
+void ParameterSetter::setIntegrator(const std::string& value) {
     if (same(value, "euler"))
         parameters().setIntegratorType(EULER);
     else if (same(value, "runge-kutta"))
@@ -224,24 +202,20 @@ void ParameterSetter::setIntegrator(const std::string& value)
         refuse("Integrator");
 }
 
-void ParameterSetter::setUseDependencyGraphs(const std::string& value)
-{
+void ParameterSetter::setUseDependencyGraphs(const std::string& value) {
     parameters().setUsingDependencyGraphs(truthWord(value, "use dependency graphs"));
 }
 
-void ParameterSetter::setCommandsToBacktrackAcross(const std::string& value)
-{
+void ParameterSetter::setCommandsToBacktrackAcross(const std::string& value) {
     parameters().setBacktrackingCommandCount(wholeCount(value, "commands-to-backtrack-across"));
 }
 
-void ParameterSetter::setSystemLocationChangesToBacktrackAcross(const std::string& value)
-{
+void ParameterSetter::setSystemLocationChangesToBacktrackAcross(const std::string& value) {
     parameters().setBacktrackingLocationCount(wholeCount(value, "system location-changes-to-backtrack-across"));
 }
 
-void ParameterSetter::setKalmanMeasurementUpdate(const std::string& value)
-{
+void ParameterSetter::setKalmanMeasurementUpdate(const std::string& value) {
     parameters().setKalmanMeasurementUpdate(truthWord(value, "Kalman measurement update"));
 }
 
-}  // namespace VexoParameters
+} // namespace VexoParameters

@@ -36,4 +36,4 @@ public:
     static void setKalmanMeasurementUpdate(const std::string& value);
 };
 
-}  // namespace VexoParameters
+} // namespace VexoParameters

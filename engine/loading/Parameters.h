@@ -126,4 +126,4 @@ private:
     bool m_kalmanMeasurementUpdate;
 };
 
-}  // namespace VexoParameters
+} // namespace VexoParameters

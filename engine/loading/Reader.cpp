@@ -18,15 +18,13 @@ namespace VexoReaders {
 namespace {
 
 // One scenario file stream for the process: opening another file ends reading of the first.
-std::ifstream& scenarioStream()
-{
+std::ifstream& scenarioStream() {
     static std::ifstream stream;
     return stream;
 }
 
 template <class Action>
-bool guarded(std::string& message, Action action)
-{
+bool guarded(std::string& message, Action action) {
     try {
         action();
         return true;
@@ -38,10 +36,9 @@ bool guarded(std::string& message, Action action)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& fileName)
-{
+bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& fileName) {
     clearErrorMessage();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
     if (extension == ".vxm")
@@ -54,8 +51,7 @@ bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& f
 }
 
 VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemModel& model,
-                                                      const std::string& fileName)
-{
+                                                      const std::string& fileName) {
     clearErrorMessage();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
     if (extension != ".vah" && extension != ".vxh") {
@@ -72,8 +68,7 @@ VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemMod
     return state;
 }
 
-ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoScenarioManager::Scenario& scenario)
-{
+ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoScenarioManager::Scenario& scenario) {
     clearErrorMessage();
     if (fileName.empty())
         return new VexoReaders_Impl::VASReader(std::cin, scenario);
@@ -100,4 +95,4 @@ ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoSc
     return new VexoReaders_Impl::VASReader(stream, scenario);
 }
 
-}  // namespace VexoReaders
+} // namespace VexoReaders

@@ -5,7 +5,7 @@
 namespace VexoSystemModel {
 class HybridState;
 class SystemModel;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoScenarioManager {
 class Scenario;
@@ -33,4 +33,4 @@ private:
     std::string m_errorMessage;
 };
 
-}  // namespace VexoReaders
+} // namespace VexoReaders

@@ -21,8 +21,7 @@ namespace VexoLoaders {
 using VexoSystemModel::Variable;
 
 RunInitializer::RunInitializer(VexoSystemModel::SystemModel& model)
-    : m_model(model), m_initialLocations(model.getComponents().size(), nullptr)
-{
+    : m_model(model), m_initialLocations(model.getComponents().size(), nullptr) {
     for (const Variable* state : model.getVariablePartition().states) {
         m_initialValues[state] = nullptr;
         m_processNoise[state] = VexoUtilities::TOLERANCE;
@@ -33,14 +32,12 @@ RunInitializer::~RunInitializer() = default;
 
 bool RunInitializer::isState(const Variable& variable) const { return m_initialValues.count(&variable) != 0; }
 
-void RunInitializer::makeInput(const Variable& variable)
-{
+void RunInitializer::makeInput(const Variable& variable) {
     variable.makeInput();
     m_model.addInputVariable(variable);
 }
 
-void RunInitializer::makeOutput(const Variable& variable)
-{
+void RunInitializer::makeOutput(const Variable& variable) {
     variable.makeOutput();
     m_model.addOutputVariable(variable);
     // Only the covariance entry: the variable keeps its own noise until one is given.
@@ -48,21 +45,18 @@ void RunInitializer::makeOutput(const Variable& variable)
 }
 
 void RunInitializer::setInitialLocation(const VexoSystemModel::Component& component,
-                                        const VexoSystemModel::Location& location)
-{
+                                        const VexoSystemModel::Location& location) {
     const auto& locations = component.getLocations();
     if (std::find(locations.begin(), locations.end(), &location) == locations.end())
         throw std::runtime_error("The Location does not belong to the Component");
     m_initialLocations.at(component.getIndex()) = &location;
 }
 
-const VexoSystemModel::Location* RunInitializer::getInitialLocation(const VexoSystemModel::Component& component) const
-{
+const VexoSystemModel::Location* RunInitializer::getInitialLocation(const VexoSystemModel::Component& component) const {
     return component.getIndex() < m_initialLocations.size() ? m_initialLocations[component.getIndex()] : nullptr;
 }
 
-void RunInitializer::setInitialValue(const Variable& variable, const VexoValue::Value* value)
-{
+void RunInitializer::setInitialValue(const Variable& variable, const VexoValue::Value* value) {
     std::unique_ptr<const VexoValue::Value> owned(value);
     if (!isState(variable))
         throw std::runtime_error("The Variable is not a state Variable");
@@ -71,14 +65,12 @@ void RunInitializer::setInitialValue(const Variable& variable, const VexoValue::
     m_initialValues[&variable] = std::move(owned);
 }
 
-const VexoValue::Value* RunInitializer::getInitialValue(const Variable& variable) const
-{
+const VexoValue::Value* RunInitializer::getInitialValue(const Variable& variable) const {
     auto found = m_initialValues.find(&variable);
     return found != m_initialValues.end() ? found->second.get() : nullptr;
 }
 
-void RunInitializer::setProcessNoise(const Variable& variable, double noise)
-{
+void RunInitializer::setProcessNoise(const Variable& variable, double noise) {
     if (!isState(variable))
         throw std::runtime_error("Can't set process noise for a non-state Variable");
     if (!(noise >= 0.0))
@@ -87,16 +79,14 @@ void RunInitializer::setProcessNoise(const Variable& variable, double noise)
     variable.setProcessNoise(noise);
 }
 
-double RunInitializer::getProcessNoise(const Variable& variable) const
-{
+double RunInitializer::getProcessNoise(const Variable& variable) const {
     auto found = m_processNoise.find(&variable);
     if (found == m_processNoise.end())
         throw std::runtime_error("The Variable is not a state Variable");
     return found->second;
 }
 
-void RunInitializer::setSensorNoise(const Variable& variable, double noise)
-{
+void RunInitializer::setSensorNoise(const Variable& variable, double noise) {
     if (!variable.isOutput())
         throw std::runtime_error("The Variable is not an output Variable");
     if (!(noise >= 0.0))
@@ -105,8 +95,7 @@ void RunInitializer::setSensorNoise(const Variable& variable, double noise)
     variable.setSensorNoise(noise);
 }
 
-double RunInitializer::getSensorNoise(const Variable& variable) const
-{
+double RunInitializer::getSensorNoise(const Variable& variable) const {
     auto found = m_sensorNoise.find(&variable);
     if (!variable.isOutput() || found == m_sensorNoise.end())
         throw std::runtime_error("The Variable is not an output Variable");
@@ -117,14 +106,12 @@ bool RunInitializer::isInput(const Variable& variable) const { return variable.i
 
 bool RunInitializer::isOutput(const Variable& variable) const { return variable.isOutput(); }
 
-bool RunInitializer::allStateVariablesInitialized() const
-{
+bool RunInitializer::allStateVariablesInitialized() const {
     return std::all_of(m_initialValues.begin(), m_initialValues.end(),
                        [](const ValueMap::value_type& entry) { return entry.second != nullptr; });
 }
 
-bool RunInitializer::allComponentsInitialized() const
-{
+bool RunInitializer::allComponentsInitialized() const {
     for (const auto* component : m_model.getComponents()) {
         if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr)
             return false;
@@ -136,8 +123,7 @@ namespace {
 
 // Diagonal from the map's entries in map order; an order larger than the map
 // leaves the remaining diagonal at zero, extra entries are not used.
-VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variable*, double>& noises)
-{
+VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variable*, double>& noises) {
     VexoMatrix::SquareMatrix matrix(order);
     std::size_t i = 0;
     for (auto it = noises.begin(); it != noises.end() && i < order; ++it, ++i)
@@ -145,17 +131,15 @@ VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variab
     return matrix;
 }
 
-}  // namespace
+} // namespace
 
-VexoSystemModel::Covariance* RunInitializer::createCovariance() const
-{
+VexoSystemModel::Covariance* RunInitializer::createCovariance() const {
     const auto& partition = m_model.getVariablePartition();
     return new VexoSystemModel::Covariance(diagonal(partition.states.size(), m_processNoise),
                                            diagonal(partition.outputs.size(), m_sensorNoise));
 }
 
-VexoSystemModel::HybridState* RunInitializer::createHybridState()
-{
+VexoSystemModel::HybridState* RunInitializer::createHybridState() {
     if (!allComponentsInitialized() || !allStateVariablesInitialized())
         throw std::runtime_error("At least one initial location or value is missing");
     if (m_hybridStateCreated)
@@ -176,4 +160,4 @@ VexoSystemModel::HybridState* RunInitializer::createHybridState()
 
 bool RunInitializer::invariant() const { return m_initialLocations.size() == m_model.getComponents().size(); }
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -11,7 +11,7 @@ class HybridState;
 class Location;
 class SystemModel;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoValue {
 class Value;
@@ -65,4 +65,4 @@ private:
     bool m_hybridStateCreated = false;
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -13,4 +13,4 @@ enum IntegratorType : int { EULER = 0, RUNGE_KUTTA = 1 };
 // How the next location of an autonomous transition is chosen.
 enum TransitionType : int { FIRST_ENABLED = 0, RANDOM_SAMPLE = 1, MOST_FREQUENT_SAMPLE = 2 };
 
-}  // namespace VexoParameters
+} // namespace VexoParameters

@@ -22,47 +22,40 @@ namespace {
 const VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
 template <class Entity>
-void printLine(std::ostream& out, const Entity& entity, const VexoValue::Value* value)
-{
+void printLine(std::ostream& out, const Entity& entity, const VexoValue::Value* value) {
     out << names().getName(entity) << " = ";
     if (value != nullptr)
         out << *value;
     out << "\n";
 }
 
-}  // namespace
+} // namespace
 
-void SMLTracer::printVariableValues(const VariableValues& values, std::ostream& out)
-{
+void SMLTracer::printVariableValues(const VariableValues& values, std::ostream& out) {
     for (const auto& entry : values)
         printLine(out, *entry.first, entry.second);
 }
 
-void SMLTracer::printCommands(const CommandValues& commands, std::ostream& out)
-{
+void SMLTracer::printCommands(const CommandValues& commands, std::ostream& out) {
     for (const auto& entry : commands)
         printLine(out, *entry.first, entry.second);
 }
 
 void SMLTracer::printVariableValues(const std::vector<const VexoSystemModel::Variable*>& variables, std::ostream& out,
-                                    const VexoSystemModel::Bindings& bindings)
-{
+                                    const VexoSystemModel::Bindings& bindings) {
     for (const auto* variable : variables)
         printLine(out, *variable, bindings.get(*variable));
 }
 
-void SMLTracer::printDomain(std::ostream& out, const VexoValue::IntervalDomain& domain)
-{
+void SMLTracer::printDomain(std::ostream& out, const VexoValue::IntervalDomain& domain) {
     out << " Interval " << VexoUtilities::intervalPrintName(domain.getInterval());
 }
 
-void SMLTracer::printDomain(std::ostream& out, const VexoValue::EnumerationDomain& domain)
-{
+void SMLTracer::printDomain(std::ostream& out, const VexoValue::EnumerationDomain& domain) {
     out << " " << VexoValue::toString(domain.getElements(), true);
 }
 
-void SMLTracer::print(std::ostream& out, const VexoSystemModel::Bindings& bindings) const
-{
+void SMLTracer::print(std::ostream& out, const VexoSystemModel::Bindings& bindings) const {
     out << "Commands...\n";
     for (const auto* command : m_model.getCommands())
         out << names().getName(*command) << "\n";
@@ -74,8 +67,7 @@ void SMLTracer::print(std::ostream& out, const VexoSystemModel::Bindings& bindin
         out << names().getName(*value) << " Value = " << *value << "\n";
     out << "PersistentConstraints... \n";
     for (const auto* constraint : m_model.getConstraints())
-        out << constraint->getExpression()->toString(true) << (constraint->isAssignment() ? " true" : " false")
-            << "\n";
+        out << constraint->getExpression()->toString(true) << (constraint->isAssignment() ? " true" : " false") << "\n";
     out << "Domains...\n";
     for (const auto* domain : m_model.getDomains()) {
         out << names().getName(*domain);
@@ -98,8 +90,7 @@ void SMLTracer::print(std::ostream& out, const VexoSystemModel::Bindings& bindin
     }
 }
 
-void SMLTracer::printConstraintsByLocation(std::ostream& out) const
-{
+void SMLTracer::printConstraintsByLocation(std::ostream& out) const {
     out << "Locations...\n";
     for (const auto* component : m_model.getComponents()) {
         for (const auto* location : component->getLocations()) {
@@ -111,15 +102,14 @@ void SMLTracer::printConstraintsByLocation(std::ostream& out) const
     }
 }
 
-void SMLTracer::printTransitions(std::ostream& out) const
-{
+void SMLTracer::printTransitions(std::ostream& out) const {
     out << "Transitions...\n";
     const std::string& notFound = VexoSystemModel::NameService::NOT_FOUND_STRING;
     for (const auto* transition : m_model.getTransitions()) {
         const std::string& from = names().getName(transition->getFrom());
         const std::string& to = names().getName(transition->getTo());
-        out << "From: " << (from == notFound ? " Unable to find from location " : from) << " To: "
-            << (to == notFound ? " Unable to find to location " : to);
+        out << "From: " << (from == notFound ? " Unable to find from location " : from)
+            << " To: " << (to == notFound ? " Unable to find to location " : to);
         if (transition->getGuard() == nullptr)
             out << " Unguarded";
         else
@@ -128,4 +118,4 @@ void SMLTracer::printTransitions(std::ostream& out) const
     }
 }
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -9,13 +9,13 @@ class Bindings;
 class Command;
 class SystemModel;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoValue {
 class EnumerationDomain;
 class IntervalDomain;
 class Value;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoLoaders {
 
@@ -43,4 +43,4 @@ private:
     const VexoSystemModel::SystemModel& m_model;
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -11,51 +11,43 @@ using VexoUtilities::TOLERANCE;
 
 Scenario::Scenario() { assureTime(0.0); }
 
-Scenario::TimeMap::iterator Scenario::find(double time)
-{
+Scenario::TimeMap::iterator Scenario::find(double time) {
     auto it = m_times.lower_bound(time - TOLERANCE);
     return it != m_times.end() && it->first <= time + TOLERANCE ? it : m_times.end();
 }
 
-Telemetry& Scenario::assureTime(double time)
-{
+Telemetry& Scenario::assureTime(double time) {
     auto it = find(time);
     if (it == m_times.end())
         it = m_times.emplace(time, std::make_unique<Telemetry>()).first;
     return *it->second;
 }
 
-const Telemetry* Scenario::getTelemetry(double time) const
-{
+const Telemetry* Scenario::getTelemetry(double time) const {
     auto it = const_cast<Scenario*>(this)->find(time);
     return it != m_times.end() ? it->second.get() : nullptr;
 }
 
-void Scenario::reportCommand(double time, const VexoSystemModel::Command& command)
-{
+void Scenario::reportCommand(double time, const VexoSystemModel::Command& command) {
     assureTime(time).reportCommand(command);
 }
 
 void Scenario::reportInputVariableValue(double time, const VexoSystemModel::Variable& variable,
-                                        const VexoValue::Value* value)
-{
+                                        const VexoValue::Value* value) {
     assureTime(time).reportInputVariableValue(variable, value);
 }
 
 void Scenario::reportOutputVariableValue(double time, const VexoSystemModel::Variable& variable,
-                                         const VexoValue::Value* value)
-{
+                                         const VexoValue::Value* value) {
     assureTime(time).reportOutputVariableValue(variable, value);
 }
 
 void Scenario::reportStateVariableValue(double time, const VexoSystemModel::Variable& variable,
-                                        const VexoValue::Value* value)
-{
+                                        const VexoValue::Value* value) {
     assureTime(time).reportStateVariableValue(variable, value);
 }
 
-double Scenario::successorTime(double time) const
-{
+double Scenario::successorTime(double time) const {
     auto it = m_times.upper_bound(time + TOLERANCE);
     return it != m_times.end() ? it->first : NONEXISTENT_TIME;
 }
@@ -64,8 +56,7 @@ Scenario::const_iterator Scenario::begin(double time) const { return m_times.low
 
 Scenario::const_iterator Scenario::end(double time) const { return m_times.upper_bound(time + TOLERANCE); }
 
-double Scenario::getNthCommandTime(unsigned n, double time) const
-{
+double Scenario::getNthCommandTime(unsigned n, double time) const {
     if (m_times.empty() || n >= m_times.size())
         return 0.0;
     double later = time;
@@ -85,8 +76,7 @@ double Scenario::getNthCommandTime(unsigned n, double time) const
 
 void Scenario::truncate(double time) { m_times.erase(m_times.begin(), m_times.lower_bound(time)); }
 
-bool Scenario::invariant() const
-{
+bool Scenario::invariant() const {
     for (const auto& entry : m_times) {
         if (!entry.second || !entry.second->invariant())
             return false;
@@ -97,8 +87,7 @@ bool Scenario::invariant() const
 namespace {
 
 void dumpValues(std::ostream& out, const Scenario& scenario, const char* heading,
-                const Telemetry::ValueMap& (Telemetry::*values)() const)
-{
+                const Telemetry::ValueMap& (Telemetry::*values)() const) {
     out << heading << "\n"
         << "Time | Variable = Value\n";
     for (const auto& entry : scenario) {
@@ -109,10 +98,9 @@ void dumpValues(std::ostream& out, const Scenario& scenario, const char* heading
     out << "\n";
 }
 
-}  // namespace
+} // namespace
 
-std::ostream& operator<<(std::ostream& out, const Scenario& scenario)
-{
+std::ostream& operator<<(std::ostream& out, const Scenario& scenario) {
     dumpValues(out, scenario, "$$$ Input Variables and Values $$$", &Telemetry::getInputValues);
     dumpValues(out, scenario, "$$$ Output Variables and Values $$$", &Telemetry::getOutputValues);
     out << "$$$ Command Values $$$\n"
@@ -126,4 +114,4 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario)
     return out;
 }
 
-}  // namespace VexoScenarioManager
+} // namespace VexoScenarioManager

@@ -58,4 +58,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Scenario& scenario);
 
-}  // namespace VexoScenarioManager
+} // namespace VexoScenarioManager

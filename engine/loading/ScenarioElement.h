@@ -12,4 +12,4 @@ struct ScenarioElement {
     std::string value;
 };
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

@@ -13,9 +13,7 @@ class ScenarioReader {
 public:
     // Neither the stream nor the scenario is owned.
     ScenarioReader(std::istream& input, VexoScenarioManager::Scenario& scenario)
-        : m_input(input), m_scenario(scenario)
-    {
-    }
+        : m_input(input), m_scenario(scenario) {}
     virtual ~ScenarioReader() = default;
     ScenarioReader(const ScenarioReader&) = delete;
     ScenarioReader& operator=(const ScenarioReader&) = delete;
@@ -30,4 +28,4 @@ protected:
     VexoScenarioManager::Scenario& m_scenario;
 };
 
-}  // namespace VexoReaders
+} // namespace VexoReaders

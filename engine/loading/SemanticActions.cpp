@@ -19,25 +19,21 @@ using VexoExpressionTreeNodes_Impl::opcodeToString;
 
 namespace {
 
-ExpressionNode* record(ExpressionNode* node, NodeList& built)
-{
+ExpressionNode* record(ExpressionNode* node, NodeList& built) {
     built.push_back(node);
     return node;
 }
 
-ExpressionNode* refuse(const std::string& detail)
-{
+ExpressionNode* refuse(const std::string& detail) {
     reportParseError(detail);
     return nullptr;
 }
 
-ExpressionNode* binary(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built)
-{
+ExpressionNode* binary(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built) {
     return record(new OperatorNode(code, a, b, false), built);
 }
 
-const ConstantOperandNode* enumerationConstant(const ExpressionNode& node)
-{
+const ConstantOperandNode* enumerationConstant(const ExpressionNode& node) {
     const auto* constant = dynamic_cast<const ConstantOperandNode*>(&node);
     if (constant == nullptr || dynamic_cast<const VexoValue::EnumerationValue*>(constant->getValue()) == nullptr)
         return nullptr;
@@ -47,14 +43,12 @@ const ConstantOperandNode* enumerationConstant(const ExpressionNode& node)
 // "v = c" where c names an element of another domain: try the elements sharing
 // c's bare name that belong to v's domain instead.
 ExpressionNode* synonymRetry(OperatorCode code, ExpressionNode* variable, ExpressionNode* constant, NodeList& built,
-                             const SymbolTable& table)
-{
+                             const SymbolTable& table) {
     const auto& var = static_cast<const VariableOperandNode&>(*variable).getVariable();
     const VexoValue::EnumerationDomain* domain = table.getDomain(var);
     if (domain == nullptr)
         return nullptr;
-    const auto& value =
-        static_cast<const VexoValue::EnumerationValue&>(*enumerationConstant(*constant)->getValue());
+    const auto& value = static_cast<const VexoValue::EnumerationValue&>(*enumerationConstant(*constant)->getValue());
     auto synonyms = g_synonymMap.find(value.anElement());
     if (synonyms == g_synonymMap.end())
         return nullptr;
@@ -69,26 +63,23 @@ ExpressionNode* synonymRetry(OperatorCode code, ExpressionNode* variable, Expres
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 ExpressionNode* logicalConnectiveAction(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built,
-                                        const SymbolTable& table)
-{
+                                        const SymbolTable& table) {
     if (!OperandClass(*a, table).isLogical() || !OperandClass(*b, table).isLogical())
         return refuse("Attempt to apply logical operator '" + opcodeToString(code) + "' to non-logical operand");
     return binary(code, a, b, built);
 }
 
-ExpressionNode* negationAction(ExpressionNode* a, NodeList& built, const SymbolTable& table)
-{
+ExpressionNode* negationAction(ExpressionNode* a, NodeList& built, const SymbolTable& table) {
     if (!OperandClass(*a, table).isLogical())
         return refuse("Attempt to apply logical operator '!' to non-logical operand");
     return record(new OperatorNode(VexoExpressionTreeNodes_Impl::NOT, a, nullptr, false), built);
 }
 
 ExpressionNode* equationAction(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built,
-                               const SymbolTable& table)
-{
+                               const SymbolTable& table) {
     if (OperandClass(*a, table).isComparableWith(OperandClass(*b, table)))
         return binary(code, a, b, built);
     ExpressionNode* retried = nullptr;
@@ -102,16 +93,14 @@ ExpressionNode* equationAction(OperatorCode code, ExpressionNode* a, ExpressionN
 }
 
 ExpressionNode* inequalityAction(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built,
-                                 const SymbolTable& table)
-{
+                                 const SymbolTable& table) {
     if (!OperandClass(*a, table).isNumeric() || !OperandClass(*b, table).isNumeric())
         return refuse("Attempt to apply relational operator '" + opcodeToString(code) + "' to non-numeric operand");
     return binary(code, a, b, built);
 }
 
 ExpressionNode* arithmeticAction(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built,
-                                 const SymbolTable& table)
-{
+                                 const SymbolTable& table) {
     const OperandClass left(*a, table);
     const OperandClass right(*b, table);
     const std::string op = opcodeToString(code);
@@ -122,9 +111,7 @@ ExpressionNode* arithmeticAction(OperatorCode code, ExpressionNode* a, Expressio
     return binary(code, a, b, built);
 }
 
-ExpressionNode* unaryArithmeticAction(OperatorCode code, ExpressionNode* a, NodeList& built,
-                                      const SymbolTable& table)
-{
+ExpressionNode* unaryArithmeticAction(OperatorCode code, ExpressionNode* a, NodeList& built, const SymbolTable& table) {
     if (!OperandClass(*a, table).isNumeric())
         return refuse("Attempt to apply unary arithmetic operator '" + opcodeToString(code) +
                       "' to non-numeric operand'");
@@ -134,8 +121,7 @@ ExpressionNode* unaryArithmeticAction(OperatorCode code, ExpressionNode* a, Node
 }
 
 ExpressionNode* identifierAction(const std::string& name, const std::string& componentName, NodeList& built,
-                                 const SymbolTable& table)
-{
+                                 const SymbolTable& table) {
     if (const auto* variable = table.findVariable(name, componentName))
         return record(new VariableOperandNode(*variable), built);
     if (const auto* constant = table.findConstant(name, componentName))
@@ -156,19 +142,16 @@ ExpressionNode* identifierAction(const std::string& name, const std::string& com
     return record(new ConstantOperandNode(*domain, VexoValue::ElementSet{first}), built);
 }
 
-ExpressionNode* logicalLiteralAction(bool value, NodeList& built, const SymbolTable&)
-{
+ExpressionNode* logicalLiteralAction(bool value, NodeList& built, const SymbolTable&) {
     return record(new ConstantOperandNode(value), built);
 }
 
-ExpressionNode* realLiteralAction(double value, NodeList& built, const SymbolTable&)
-{
+ExpressionNode* realLiteralAction(double value, NodeList& built, const SymbolTable&) {
     return record(new ConstantOperandNode(value), built);
 }
 
-ExpressionNode* intervalLiteralAction(double low, double high, NodeList& built, const SymbolTable&)
-{
+ExpressionNode* intervalLiteralAction(double low, double high, NodeList& built, const SymbolTable&) {
     return record(new ConstantOperandNode(VexoUtilities::Interval(low, high)), built);
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -26,12 +26,11 @@ ExpressionNode* inequalityAction(OperatorCode code, ExpressionNode* a, Expressio
                                  const SymbolTable& table);
 ExpressionNode* arithmeticAction(OperatorCode code, ExpressionNode* a, ExpressionNode* b, NodeList& built,
                                  const SymbolTable& table);
-ExpressionNode* unaryArithmeticAction(OperatorCode code, ExpressionNode* a, NodeList& built,
-                                      const SymbolTable& table);
+ExpressionNode* unaryArithmeticAction(OperatorCode code, ExpressionNode* a, NodeList& built, const SymbolTable& table);
 ExpressionNode* identifierAction(const std::string& name, const std::string& componentName, NodeList& built,
                                  const SymbolTable& table);
 ExpressionNode* logicalLiteralAction(bool value, NodeList& built, const SymbolTable& table);
 ExpressionNode* realLiteralAction(double value, NodeList& built, const SymbolTable& table);
 ExpressionNode* intervalLiteralAction(double low, double high, NodeList& built, const SymbolTable& table);
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

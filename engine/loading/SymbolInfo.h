@@ -7,12 +7,12 @@ namespace VexoValue {
 class EnumerationDomain;
 class EnumerationDomainElement;
 class Value;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoSystemModel {
 class Command;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoLoaders {
 
@@ -49,4 +49,4 @@ private:
     const VexoValue::EnumerationDomain* m_domain;
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

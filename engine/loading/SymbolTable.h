@@ -31,8 +31,8 @@ public:
     void addName(const std::string& name, const VexoValue::Value& constantValue, VexoValue::DomainType domainType);
     void addName(const std::string& name, const VexoValue::EnumerationDomainElement& element,
                  const VexoValue::EnumerationDomain& domain);
-    void addName(const std::string& name, const VexoSystemModel::Variable& variable,
-                 VexoValue::DomainType domainType, const VexoValue::EnumerationDomain* domain);
+    void addName(const std::string& name, const VexoSystemModel::Variable& variable, VexoValue::DomainType domainType,
+                 const VexoValue::EnumerationDomain* domain);
     void addScope(const std::string& inner, const std::string& outer);
     void addDomain(const VexoValue::EnumerationDomain& domain, const std::string& name);
 
@@ -61,8 +61,7 @@ public:
     // Reads a document written by operator<<. Its entities are placeholders owned by
     // the new table: it serves comparison and inspection, not evaluation.
     static std::unique_ptr<SymbolTable> deserialize(const std::string& fileName);
-    void adoptPlaceholders(std::unique_ptr<SymbolTablePlaceholders> placeholders)
-    {
+    void adoptPlaceholders(std::unique_ptr<SymbolTablePlaceholders> placeholders) {
         m_placeholders = std::move(placeholders);
     }
 
@@ -87,4 +86,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const SymbolTable& table);
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -27,43 +27,36 @@ namespace {
 NameService& names() { return NameService::getInstance(); }
 
 template <class T>
-std::string nameOrEmpty(const T* entity)
-{
+std::string nameOrEmpty(const T* entity) {
     return entity != nullptr ? names().getName(*entity) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 SystemModelLoader::SystemModelLoader(VexoSystemModel::SystemModel& model, bool flat)
     : m_flat(flat), m_context(std::make_unique<ModelContext>()), m_model(model),
-      m_symbolTable(std::make_unique<SymbolTable>())
-{
-}
+      m_symbolTable(std::make_unique<SymbolTable>()) {}
 
-std::string SystemModelLoader::qualifyName(const std::string& name) const
-{
+std::string SystemModelLoader::qualifyName(const std::string& name) const {
     if (m_flat || getCurrentComponent() == nullptr)
         return name;
     return VexoUtilities::qualify(getCurrentComponentName(), name);
 }
 
-std::string SystemModelLoader::portName(const std::string& componentName, const std::string& variableName) const
-{
+std::string SystemModelLoader::portName(const std::string& componentName, const std::string& variableName) const {
     if (componentName.empty())
         return qualifyName(variableName);
     return VexoUtilities::qualify(qualifyName(componentName), variableName);
 }
 
-void SystemModelLoader::validateIdentifier(const std::string& name, const std::string& kindWord) const
-{
+void SystemModelLoader::validateIdentifier(const std::string& name, const std::string& kindWord) const {
     const bool valid = m_flat ? VexoUtilities::isQualifiedIdentifier(name) : VexoUtilities::isIdentifier(name);
     if (!valid)
         throw std::runtime_error(kindWord + " name '" + name + "' is not an identifier");
 }
 
 const VexoSystemModel::Component* SystemModelLoader::createComponent(const std::string& name,
-                                                                     const VexoSystemModel::Component* container)
-{
+                                                                     const VexoSystemModel::Component* container) {
     validateIdentifier(name, "Component");
     const std::string qualified = qualifyName(name);
     const auto* component = VexoLoaders_Impl::ComponentCreator(qualified, m_model)
@@ -74,8 +67,7 @@ const VexoSystemModel::Component* SystemModelLoader::createComponent(const std::
     return component;
 }
 
-const VexoSystemModel::Command* SystemModelLoader::createCommand(const std::string& name)
-{
+const VexoSystemModel::Command* SystemModelLoader::createCommand(const std::string& name) {
     validateIdentifier(name, "Command");
     const std::string qualified = qualifyName(name);
     const auto* command = VexoLoaders_Impl::CommandCreator(qualified, m_model).createCommand();
@@ -84,8 +76,7 @@ const VexoSystemModel::Command* SystemModelLoader::createCommand(const std::stri
 }
 
 const VexoValue::Value* SystemModelLoader::createConstant(const std::string& name, const std::string& typeText,
-                                                          const std::string& valueText)
-{
+                                                          const std::string& valueText) {
     validateIdentifier(name, "Constant");
     const std::string qualified = qualifyName(name);
     const auto* value = VexoLoaders_Impl::ConstantCreator(qualified, m_model).createConstant(typeText, valueText);
@@ -94,15 +85,13 @@ const VexoValue::Value* SystemModelLoader::createConstant(const std::string& nam
 }
 
 const VexoValue::IntervalDomain* SystemModelLoader::createIntervalDomain(const std::string& name,
-                                                                         const VexoUtilities::Interval& interval)
-{
+                                                                         const VexoUtilities::Interval& interval) {
     validateIdentifier(name, "IntervalDomain");
     return VexoLoaders_Impl::DomainCreator(qualifyName(name), m_model).createDomain(interval);
 }
 
 const VexoValue::EnumerationDomain* SystemModelLoader::createEnumerationDomain(const std::string& name,
-                                                                               const std::string& valuesText)
-{
+                                                                               const std::string& valuesText) {
     validateIdentifier(name, "EnumerationDomain");
     const std::string qualified = qualifyName(name);
     const auto* domain = VexoLoaders_Impl::DomainCreator(qualified, m_model).createDomain(valuesText);
@@ -112,10 +101,8 @@ const VexoValue::EnumerationDomain* SystemModelLoader::createEnumerationDomain(c
     return domain;
 }
 
-const VexoSystemModel::Variable* SystemModelLoader::createVariable(const std::string& name,
-                                                                   const std::string& typeText, bool isState,
-                                                                   const std::string& domainName)
-{
+const VexoSystemModel::Variable* SystemModelLoader::createVariable(const std::string& name, const std::string& typeText,
+                                                                   bool isState, const std::string& domainName) {
     validateIdentifier(name, "Variable");
     const std::string qualified = qualifyName(name);
     const auto* variable = VexoLoaders_Impl::VariableCreator(qualified, m_model)
@@ -129,8 +116,7 @@ const VexoSystemModel::Variable* SystemModelLoader::createVariable(const std::st
 }
 
 const VexoSystemModel::Location* SystemModelLoader::createLocation(const std::string& name,
-                                                                   const std::string& componentName)
-{
+                                                                   const std::string& componentName) {
     if (!componentName.empty())
         validateIdentifier(componentName, "Component");
     validateIdentifier(name, "Location");
@@ -145,8 +131,7 @@ const VexoSystemModel::Location* SystemModelLoader::createLocation(const std::st
 
 const VexoSystemModel::Constraint* SystemModelLoader::createConstraint(const std::string& expressionText,
                                                                        const std::string& locationName,
-                                                                       const std::string& assignmentText)
-{
+                                                                       const std::string& assignmentText) {
     if (!locationName.empty())
         validateIdentifier(locationName, "Location");
     const std::string location = locationName.empty() ? std::string() : qualifyName(locationName);
@@ -157,8 +142,7 @@ const VexoSystemModel::Constraint* SystemModelLoader::createConstraint(const std
 const VexoSystemModel::Transition* SystemModelLoader::createTransition(const std::string& fromName,
                                                                        const std::string& toName, double probability,
                                                                        const std::string& guardText,
-                                                                       const std::string& resetText)
-{
+                                                                       const std::string& resetText) {
     validateIdentifier(fromName, "From Location");
     validateIdentifier(toName, "To Location");
     return VexoLoaders_Impl::TransitionCreator(qualifyName(fromName), qualifyName(toName), m_model)
@@ -169,8 +153,7 @@ const VexoSystemModel::Constraint* SystemModelLoader::createConnection(const std
                                                                        const std::string& leftComponent,
                                                                        const std::string& rightVariable,
                                                                        const std::string& rightComponent,
-                                                                       bool assignment)
-{
+                                                                       bool assignment) {
     validateIdentifier(leftVariable, "Port Variable");
     validateIdentifier(rightVariable, "Port Variable");
     if (!leftComponent.empty())
@@ -188,35 +171,30 @@ std::string SystemModelLoader::getCurrentLocationName() const { return nameOrEmp
 
 std::string SystemModelLoader::getCurrentVariableName() const { return nameOrEmpty(getCurrentVariable()); }
 
-void SystemModelLoader::setCurrentComponent(const VexoSystemModel::Component* component)
-{
+void SystemModelLoader::setCurrentComponent(const VexoSystemModel::Component* component) {
     if (!m_flat)
         m_context->setCurrentComponent(component);
 }
 
-void SystemModelLoader::endComponent()
-{
+void SystemModelLoader::endComponent() {
     if (!m_flat)
         m_context->endComponent();
 }
 
-void SystemModelLoader::setCurrentLocation(const VexoSystemModel::Location* location)
-{
+void SystemModelLoader::setCurrentLocation(const VexoSystemModel::Location* location) {
     if (!m_flat)
         m_context->setCurrentLocation(location);
 }
 
-void SystemModelLoader::endLocation()
-{
+void SystemModelLoader::endLocation() {
     if (!m_flat)
         m_context->endLocation();
 }
 
-void SystemModelLoader::startComponent(const std::string& name)
-{
+void SystemModelLoader::startComponent(const std::string& name) {
     validateIdentifier(name, "Component");
     if (!m_flat)
         m_context->setCurrentComponent(names().findComponent(qualifyName(name), true, nullptr));
 }
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

@@ -15,13 +15,13 @@ class Location;
 class SystemModel;
 class Transition;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoValue {
 class Value;
 class EnumerationDomain;
 class IntervalDomain;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoLoaders {
 
@@ -45,10 +45,9 @@ public:
                                            const std::string& valueText);
     const VexoValue::IntervalDomain* createIntervalDomain(const std::string& name,
                                                           const VexoUtilities::Interval& interval);
-    const VexoValue::EnumerationDomain* createEnumerationDomain(const std::string& name,
-                                                                const std::string& valuesText);
-    const VexoSystemModel::Variable* createVariable(const std::string& name, const std::string& typeText,
-                                                    bool isState, const std::string& domainName);
+    const VexoValue::EnumerationDomain* createEnumerationDomain(const std::string& name, const std::string& valuesText);
+    const VexoSystemModel::Variable* createVariable(const std::string& name, const std::string& typeText, bool isState,
+                                                    const std::string& domainName);
     const VexoSystemModel::Location* createLocation(const std::string& name, const std::string& componentName);
     const VexoSystemModel::Constraint* createConstraint(const std::string& expressionText,
                                                         const std::string& locationName,
@@ -86,4 +85,4 @@ private:
     std::unique_ptr<SymbolTable> m_symbolTable;
 };
 
-}  // namespace VexoLoaders
+} // namespace VexoLoaders

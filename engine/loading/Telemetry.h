@@ -7,7 +7,7 @@
 namespace VexoSystemModel {
 class Command;
 class Variable;
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel
 
 namespace VexoValue {
 class Value;
@@ -52,4 +52,4 @@ private:
     ValueMap m_outputValues;
 };
 
-}  // namespace VexoScenarioManager
+} // namespace VexoScenarioManager

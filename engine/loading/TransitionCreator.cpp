@@ -9,8 +9,8 @@
 #include "ConstraintParser.h"
 #include "Location.h"
 #include "NameService.h"
-#include "SystemModel.h"
 #include "OperatorNode.h"
+#include "SystemModel.h"
 #include "Value.h"
 #include "VariableOperandNode.h"
 
@@ -20,8 +20,7 @@ using VexoExpressionTreeNodes::ExpressionNode;
 
 TransitionCreator::TransitionCreator(const std::string& fromName, const std::string& toName,
                                      VexoSystemModel::SystemModel& model)
-    : ModelEntityCreator("anonymous", model), m_from(nullptr), m_to(nullptr), m_model(model)
-{
+    : ModelEntityCreator("anonymous", model), m_from(nullptr), m_to(nullptr), m_model(model) {
     if (fromName.empty())
         throw std::runtime_error("Empty from Location name");
     if (toName.empty())
@@ -33,20 +32,17 @@ TransitionCreator::TransitionCreator(const std::string& fromName, const std::str
 }
 
 const VexoSystemModel::Location* TransitionCreator::findLocation(const std::string& name,
-                                                                 const std::string& role) const
-{
+                                                                 const std::string& role) const {
     const VexoSystemModel::Location* location = names().findLocation(name, true, nullptr);
     if (location == nullptr)
         throw std::runtime_error("Unable to find " + role + " Location '" + name + "'");
     return location;
 }
 
-const VexoSystemModel::Transition* TransitionCreator::createTransition(double probability,
-                                                                       const std::string& guardText,
+const VexoSystemModel::Transition* TransitionCreator::createTransition(double probability, const std::string& guardText,
                                                                        const std::string& resetText,
                                                                        const VexoLoaders::SymbolTable& symbolTable,
-                                                                       const VexoSystemModel::Component* component)
-{
+                                                                       const VexoSystemModel::Component* component) {
     const std::string prefix =
         "For Transition between " + names().getName(*m_from) + " and " + names().getName(*m_to) + "\n";
     if (!(probability >= 0.0 && probability <= 1.0))
@@ -66,12 +62,9 @@ const VexoSystemModel::Transition* TransitionCreator::createTransition(double pr
     return transition;
 }
 
-void TransitionCreator::parseResetConditions(const std::string& resetText,
-                                             const VexoLoaders::SymbolTable& symbolTable,
-                                             const VexoSystemModel::Component* component,
-                                             const std::string& prefix,
-                                             VexoSystemModel::Transition::ResetMap& resets) const
-{
+void TransitionCreator::parseResetConditions(const std::string& resetText, const VexoLoaders::SymbolTable& symbolTable,
+                                             const VexoSystemModel::Component* component, const std::string& prefix,
+                                             VexoSystemModel::Transition::ResetMap& resets) const {
     if (resetText.empty())
         return;
     const std::unique_ptr<const ExpressionNode> tree(
@@ -98,4 +91,4 @@ void TransitionCreator::parseResetConditions(const std::string& resetText,
     resets[&variable] = value->clone();
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -32,4 +32,4 @@ private:
     VexoSystemModel::SystemModel& m_model;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

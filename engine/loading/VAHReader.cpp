@@ -33,23 +33,19 @@ double readNoise(const std::string& text, const char* failure) {
     return noise.second;
 }
 
-}  // namespace
+} // namespace
 
 VAHReader::VAHReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
     : HarnessReader(fileName, model), m_input(fileName),
-      m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model))
-{
-}
+      m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
 
-VexoSystemModel::HybridState* VAHReader::parse()
-{
+VexoSystemModel::HybridState* VAHReader::parse() {
     parseInput();
     m_model.setCovariance(m_initializer->createCovariance());
     return m_initializer->createHybridState();
 }
 
-void VAHReader::parseInput()
-{
+void VAHReader::parseInput() {
     if (!m_input.is_open())
         throw std::runtime_error("Unable to open harness file: " + m_fileName);
     while (!m_input.eof()) {
@@ -60,8 +56,7 @@ void VAHReader::parseInput()
     }
 }
 
-std::string VAHReader::readTypeWord()
-{
+std::string VAHReader::readTypeWord() {
     std::string word;
     m_input >> word;
     if (m_input.eof()) {
@@ -74,8 +69,7 @@ std::string VAHReader::readTypeWord()
     return word;
 }
 
-std::string VAHReader::readToken()
-{
+std::string VAHReader::readToken() {
     std::string token;
     m_input >> token;
     if (m_input.fail() && !m_input.eof())
@@ -83,8 +77,7 @@ std::string VAHReader::readToken()
     return token;
 }
 
-void VAHReader::readDeclaration(const std::string& typeWord)
-{
+void VAHReader::readDeclaration(const std::string& typeWord) {
     if (typeWord == "Component")
         readComponent();
     else if (typeWord == "InputVariable")
@@ -99,16 +92,14 @@ void VAHReader::readDeclaration(const std::string& typeWord)
         throw std::runtime_error("Unknown Object Type: '" + typeWord + "' in harness file: " + m_fileName);
 }
 
-const VexoSystemModel::Variable& VAHReader::findVariable(const std::string& name) const
-{
+const VexoSystemModel::Variable& VAHReader::findVariable(const std::string& name) const {
     const auto* variable = names().findVariable(name, true, nullptr);
     if (variable == nullptr)
         throw std::runtime_error("Cannot find variable specified in harness file: '" + name + "'");
     return *variable;
 }
 
-void VAHReader::readComponent()
-{
+void VAHReader::readComponent() {
     const std::string componentName = readToken();
     const std::string locationText = readToken();
     const std::string locationName =
@@ -129,8 +120,7 @@ void VAHReader::readComponent()
 
 void VAHReader::readInputVariable() { m_initializer->makeInput(findVariable(readToken())); }
 
-void VAHReader::readOutputVariable()
-{
+void VAHReader::readOutputVariable() {
     std::string line;
     std::getline(m_input, line);
     std::istringstream fields(line);
@@ -148,8 +138,7 @@ void VAHReader::readOutputVariable()
     m_initializer->setSensorNoise(variable, noise);
 }
 
-void VAHReader::readStateVariable()
-{
+void VAHReader::readStateVariable() {
     std::string line;
     std::getline(m_input, line);
     std::istringstream fields(line);
@@ -172,11 +161,10 @@ void VAHReader::readStateVariable()
     m_initializer->setProcessNoise(variable, noise);
 }
 
-void VAHReader::readParameter()
-{
+void VAHReader::readParameter() {
     const std::string name = readToken();
     const std::string value = readToken();
     VexoParameters::ParameterSetter::dispatchOnParameterName(name, value, m_model);
 }
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

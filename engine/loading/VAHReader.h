@@ -33,4 +33,4 @@ private:
     std::unique_ptr<VexoLoaders::RunInitializer> m_initializer;
 };
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

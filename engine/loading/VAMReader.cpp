@@ -10,12 +10,9 @@ namespace VexoReaders_Impl {
 
 VAMReader::VAMReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
     : ModelReader(fileName, model), m_input(fileName),
-      m_loader(std::make_unique<VexoLoaders::SystemModelLoader>(model, true))
-{
-}
+      m_loader(std::make_unique<VexoLoaders::SystemModelLoader>(model, true)) {}
 
-void VAMReader::parse()
-{
+void VAMReader::parse() {
     if (!m_input.is_open())
         throw std::runtime_error("Unable to open model file: " + m_fileName);
     // A pushed-back word at the very end still counts: it is a declaration with nothing after it.
@@ -27,8 +24,7 @@ void VAMReader::parse()
     }
 }
 
-std::string VAMReader::readTypeWord()
-{
+std::string VAMReader::readTypeWord() {
     if (!m_pushedBack.empty()) {
         std::string word;
         word.swap(m_pushedBack);
@@ -48,13 +44,11 @@ std::string VAMReader::readTypeWord()
     return word;
 }
 
-void VAMReader::unexpectedEnd() const
-{
+void VAMReader::unexpectedEnd() const {
     throw std::runtime_error("Unexpected End of file (" + m_fileName + ") before parse completed.");
 }
 
-void VAMReader::readDeclaration(const std::string& typeWord)
-{
+void VAMReader::readDeclaration(const std::string& typeWord) {
     if (typeWord == "Command")
         readCommand();
     else if (typeWord == "Component")
@@ -75,14 +69,12 @@ void VAMReader::readDeclaration(const std::string& typeWord)
         throw std::runtime_error("Unknown Object Type: " + typeWord + " in model file: " + m_fileName);
 }
 
-void VAMReader::checkRead() const
-{
+void VAMReader::checkRead() const {
     if (m_input.fail() && !m_input.eof())
         throw std::runtime_error("Read failure");
 }
 
-std::string VAMReader::readToken()
-{
+std::string VAMReader::readToken() {
     std::string token;
     m_input >> token;
     checkRead();
@@ -91,8 +83,7 @@ std::string VAMReader::readToken()
 
 // A real that cannot be read is a failure even at end of file: its value would be undefined.
 // The whole token must be a finite decimal number.
-double VAMReader::readReal()
-{
+double VAMReader::readReal() {
     std::string token;
     m_input >> token;
     const auto real = VexoUtilities::parseRealString(token);
@@ -101,8 +92,7 @@ double VAMReader::readReal()
     return real.second;
 }
 
-std::string VAMReader::restOfLine()
-{
+std::string VAMReader::restOfLine() {
     std::string line;
     std::getline(m_input, line);
     checkRead();
@@ -111,14 +101,12 @@ std::string VAMReader::restOfLine()
 
 void VAMReader::readCommand() { m_loader->createCommand(readToken()); }
 
-void VAMReader::readComponent()
-{
+void VAMReader::readComponent() {
     m_loader->createComponent(readToken(), m_loader->getCurrentComponent());
     m_loader->endComponent();
 }
 
-void VAMReader::readConstant()
-{
+void VAMReader::readConstant() {
     const std::string name = readToken();
     const std::string type = readToken();
     if (type == "Real") {
@@ -133,8 +121,7 @@ void VAMReader::readConstant()
     }
 }
 
-void VAMReader::readConstraint()
-{
+void VAMReader::readConstraint() {
     const std::string expression = readToken();
     const std::string location = readToken();
     const std::string flag = readToken();
@@ -146,8 +133,7 @@ void VAMReader::readConstraint()
     m_loader->createConstraint(expression, location == "NONE" ? "" : location, assignment);
 }
 
-void VAMReader::readDomain()
-{
+void VAMReader::readDomain() {
     const std::string name = readToken();
     const std::string type = readToken();
     if (type == "Interval") {
@@ -169,8 +155,7 @@ void VAMReader::readDomain()
     m_loader->createEnumerationDomain(name, values);
 }
 
-void VAMReader::readLocation()
-{
+void VAMReader::readLocation() {
     const std::string name = readToken();
     const std::string component = readToken();
     const std::string location = name.find('.') == std::string::npos ? component + "." + name : name;
@@ -178,8 +163,7 @@ void VAMReader::readLocation()
     m_loader->endLocation();
 }
 
-void VAMReader::readTransition()
-{
+void VAMReader::readTransition() {
     std::istringstream fields(restOfLine());
     std::string from;
     std::string to;
@@ -194,8 +178,7 @@ void VAMReader::readTransition()
     m_loader->createTransition(from, to, probability.second, guard == "UNGUARDED" ? "" : guard, reset);
 }
 
-void VAMReader::readVariable()
-{
+void VAMReader::readVariable() {
     const std::string name = readToken();
     const std::string type = readToken();
     const std::string state = readToken();
@@ -205,4 +188,4 @@ void VAMReader::readVariable()
     m_loader->createVariable(name, type, state == "true", domain == "NONE" ? "" : domain);
 }
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

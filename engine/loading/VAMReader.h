@@ -38,4 +38,4 @@ private:
     std::string m_pushedBack;
 };
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

@@ -23,31 +23,27 @@ const std::string TOKEN_PREFIX = "In Scenario file ";
 VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
 // A file saved with CRLF line ends reads as the same file saved with LF.
-void dropCarriageReturn(std::string& line)
-{
+void dropCarriageReturn(std::string& line) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
 }
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-bool comment(const std::string& line)
-{
+bool comment(const std::string& line) {
     const auto start = line.find_first_not_of(" \t");
     return line.compare(start, 2, "//") == 0;
 }
 
 std::unique_ptr<const VexoValue::Value> createValue(const ScenarioElement& element,
-                                                    const VexoSystemModel::Variable& variable)
-{
+                                                    const VexoSystemModel::Variable& variable) {
     return std::unique_ptr<const VexoValue::Value>(
         VexoValue::ValueCreator::createValue(element.value, variable.getType(), variable.getDomain()));
 }
 
-}  // namespace
+} // namespace
 
-double VASReader::getTelemetry(double time)
-{
+double VASReader::getTelemetry(double time) {
     double last = 0.0;
     // A stream that failed short of its end would yield no line ever again.
     while (last <= time && m_input.good()) {
@@ -56,8 +52,8 @@ double VASReader::getTelemetry(double time)
             continue;
         if (element.time < last) {
             std::ostringstream message;
-            message << "Data in the scenario is not in chronological order." << " Data for time: " << element.time
-                    << " appears after data for: " << last;
+            message << "Data in the scenario is not in chronological order."
+                    << " Data for time: " << element.time << " appears after data for: " << last;
             throw std::runtime_error(message.str());
         }
         handleScenarioElement(element);
@@ -68,8 +64,7 @@ double VASReader::getTelemetry(double time)
     return last - time;
 }
 
-bool VASReader::readScenarioLine(ScenarioElement& element)
-{
+bool VASReader::readScenarioLine(ScenarioElement& element) {
     element = ScenarioElement();
     if (m_input.eof())
         return false;
@@ -91,8 +86,7 @@ bool VASReader::readScenarioLine(ScenarioElement& element)
     return true;
 }
 
-void VASReader::handleToken(ScenarioElement& element, unsigned index, const std::string& token) const
-{
+void VASReader::handleToken(ScenarioElement& element, unsigned index, const std::string& token) const {
     const bool named = element.type == "OBSERVE" || element.type == "COMMAND" || element.type == "RESET";
     const bool valued = element.type == "OBSERVE" || element.type == "RESET";
     switch (index) {
@@ -105,7 +99,9 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
         element.time = real.second;
         break;
     }
-    case 1: element.type = token; break;
+    case 1:
+        element.type = token;
+        break;
     case 2:
         if (named)
             element.name = token;
@@ -114,12 +110,12 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
         if (valued)
             element.value = token;
         break;
-    default: throw std::runtime_error(TOKEN_PREFIX + "Excess tokens");
+    default:
+        throw std::runtime_error(TOKEN_PREFIX + "Excess tokens");
     }
 }
 
-void VASReader::handleScenarioElement(const ScenarioElement& element)
-{
+void VASReader::handleScenarioElement(const ScenarioElement& element) {
     const std::string prefix = "In Scenario File - At time: " + VexoUtilities::ftoa(element.time);
     if (element.type == "OBSERVE")
         observe(element, prefix);
@@ -133,8 +129,7 @@ void VASReader::handleScenarioElement(const ScenarioElement& element)
         throw std::runtime_error("Unhandled element type: '" + element.type + "'");
 }
 
-void VASReader::observe(const ScenarioElement& element, const std::string& prefix)
-{
+void VASReader::observe(const ScenarioElement& element, const std::string& prefix) {
     const auto* variable = names().findVariable(element.name, true, nullptr);
     if (variable == nullptr)
         throw std::runtime_error(prefix + " , Unknown variable: " + element.name);
@@ -150,16 +145,14 @@ void VASReader::observe(const ScenarioElement& element, const std::string& prefi
                                  " is neither an input nor an output Variable.");
 }
 
-void VASReader::command(const ScenarioElement& element, const std::string& prefix)
-{
+void VASReader::command(const ScenarioElement& element, const std::string& prefix) {
     const auto* command = names().findCommand(element.name, true, nullptr);
     if (command == nullptr)
         throw std::runtime_error(prefix + " , Unknown Command: " + element.name);
     m_scenario.reportCommand(element.time, *command);
 }
 
-void VASReader::resetState(const ScenarioElement& element, const std::string& prefix)
-{
+void VASReader::resetState(const ScenarioElement& element, const std::string& prefix) {
     const auto* variable = names().findVariable(element.name, true, nullptr);
     if (variable == nullptr || variable->getDerivative() == nullptr)
         throw std::runtime_error(prefix + " , Unknown State Variable: " + element.name);
@@ -168,4 +161,4 @@ void VASReader::resetState(const ScenarioElement& element, const std::string& pr
     m_scenario.reportStateVariableValue(element.time, *variable, createValue(element, *variable).release());
 }
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

@@ -27,4 +27,4 @@ private:
     void resetState(const ScenarioElement& element, const std::string& prefix);
 };
 
-}  // namespace VexoReaders_Impl
+} // namespace VexoReaders_Impl

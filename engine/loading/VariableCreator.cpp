@@ -14,8 +14,7 @@ using VexoValue::Domain;
 
 const VexoSystemModel::Variable* VariableCreator::createVariable(const std::string& typeText,
                                                                  const std::string& domainName, bool isState,
-                                                                 const VexoSystemModel::Component* component)
-{
+                                                                 const VexoSystemModel::Component* component) {
     const Domain* domain = findDomain(domainName, component);
     const VexoSystemModel::Variable* variable = instantiateVariable(typeText, domain, isState);
     names().nameVariable(getName(), *variable);
@@ -25,13 +24,12 @@ const VexoSystemModel::Variable* VariableCreator::createVariable(const std::stri
 }
 
 const Domain* VariableCreator::findDomain(const std::string& domainName,
-                                          const VexoSystemModel::Component* component) const
-{
+                                          const VexoSystemModel::Component* component) const {
     if (domainName.empty())
         return nullptr;
     for (const auto* c = component; c != nullptr; c = c->getContainer()) {
-        if (const Domain* domain = names().findDomain(VexoUtilities::qualify(names().getName(*c), domainName), true,
-                                                      nullptr))
+        if (const Domain* domain =
+                names().findDomain(VexoUtilities::qualify(names().getName(*c), domainName), true, nullptr))
             return domain;
     }
     if (const Domain* domain = names().findDomain(domainName, true, nullptr))
@@ -41,9 +39,8 @@ const Domain* VariableCreator::findDomain(const std::string& domainName,
 
 std::string VariableCreator::domainName(const Domain& domain) const { return names().getName(domain); }
 
-const VexoSystemModel::Variable* VariableCreator::instantiateVariable(const std::string& typeText,
-                                                                      const Domain* domain, bool isState)
-{
+const VexoSystemModel::Variable* VariableCreator::instantiateVariable(const std::string& typeText, const Domain* domain,
+                                                                      bool isState) {
     if (typeText.empty())
         throw std::runtime_error("Empty type name");
     const std::string& name = getName();
@@ -78,8 +75,7 @@ const VexoSystemModel::Variable* VariableCreator::instantiateVariable(const std:
     return getFactory().createIntervalVariable(isState, domain);
 }
 
-void VariableCreator::handleStateVariable(const VexoSystemModel::Variable& variable)
-{
+void VariableCreator::handleStateVariable(const VexoSystemModel::Variable& variable) {
     const std::string derivativeName = getName() + "D";
     if (names().findVariable(derivativeName, true, nullptr) != nullptr)
         throw std::runtime_error("Derivative Variable name '" + derivativeName + "' of Variable '" + getName() +
@@ -87,4 +83,4 @@ void VariableCreator::handleStateVariable(const VexoSystemModel::Variable& varia
     names().nameVariable(derivativeName, *variable.getDerivative());
 }
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -19,10 +19,10 @@ public:
 private:
     const VexoValue::Domain* findDomain(const std::string& domainName,
                                         const VexoSystemModel::Component* component) const;
-    const VexoSystemModel::Variable* instantiateVariable(const std::string& typeText,
-                                                         const VexoValue::Domain* domain, bool isState);
+    const VexoSystemModel::Variable* instantiateVariable(const std::string& typeText, const VexoValue::Domain* domain,
+                                                         bool isState);
     void handleStateVariable(const VexoSystemModel::Variable& variable);
     std::string domainName(const VexoValue::Domain& domain) const;
 };
 
-}  // namespace VexoLoaders_Impl
+} // namespace VexoLoaders_Impl

@@ -6,8 +6,8 @@
 #include "BooleanValue.h"
 #include "CommandOperandNode.h"
 #include "ConstExpressionNodeIterator.h"
-#include "Constraint.h"
 #include "ConstantOperandNode.h"
+#include "Constraint.h"
 #include "EnumerationDomain.h"
 #include "EnumerationValue.h"
 #include "IntervalValue.h"
@@ -32,7 +32,8 @@ constexpr int MISSING_KIND = 4;
 // Operator nodes of a tree breadth-first from the root; reversed, every child precedes its parent.
 std::vector<const Bindings::OperatorNode*> operatorNodesBreadthFirst(const Bindings::ExpressionNode& tree) {
     std::vector<const Bindings::OperatorNode*> nodes;
-    if (tree.isOperator()) nodes.push_back(static_cast<const Bindings::OperatorNode*>(&tree));
+    if (tree.isOperator())
+        nodes.push_back(static_cast<const Bindings::OperatorNode*>(&tree));
     for (std::size_t i = 0; i < nodes.size(); ++i)
         for (const Bindings::ExpressionNode* child : {nodes[i]->getLeftChild(), nodes[i]->getRightChild()})
             if (child != nullptr && child->isOperator())
@@ -43,7 +44,8 @@ std::vector<const Bindings::OperatorNode*> operatorNodesBreadthFirst(const Bindi
 // The domain of an enumeration sum is that of its leftmost operand. A "+" child is mapped before
 // its parent and carries that domain in its working value, so deep sums are mapped in linear time.
 const EnumerationDomain* enumerationDomainOf(const Bindings::ExpressionNode* left, const Bindings& bindings) {
-    if (left == nullptr) return nullptr;
+    if (left == nullptr)
+        return nullptr;
     if (left->isOperand())
         return left->getType() == ENUMERATION ? dynamic_cast<const EnumerationDomain*>(left->getDomain()) : nullptr;
     const auto& sum = static_cast<const Bindings::OperatorNode&>(*left);
@@ -51,7 +53,7 @@ const EnumerationDomain* enumerationDomainOf(const Bindings::ExpressionNode* lef
     return sum.getCode() == Op::PLUS && value != nullptr ? &value->getDomain() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Bindings::Bindings() = default;
 Bindings::~Bindings() = default;
@@ -59,31 +61,41 @@ Bindings::~Bindings() = default;
 void Bindings::add(const Variable& variable) {
     std::unique_ptr<const Value> value;
     switch (variable.getType()) {
-        case BOOLEAN: value = std::make_unique<const BooleanValue>(); break;
-        case ENUMERATION:
-            if (const auto* domain = dynamic_cast<const EnumerationDomain*>(variable.getDomain()))
-                value = std::make_unique<const EnumerationValue>(*domain, true);
-            break;
-        // Numeric variable values never carry the variable's domain: only constraints bound them.
-        case REAL: value = std::make_unique<const RealValue>(nullptr); break;
-        case INTERVAL: value = std::make_unique<const IntervalValue>(nullptr); break;
+    case BOOLEAN:
+        value = std::make_unique<const BooleanValue>();
+        break;
+    case ENUMERATION:
+        if (const auto* domain = dynamic_cast<const EnumerationDomain*>(variable.getDomain()))
+            value = std::make_unique<const EnumerationValue>(*domain, true);
+        break;
+    // Numeric variable values never carry the variable's domain: only constraints bound them.
+    case REAL:
+        value = std::make_unique<const RealValue>(nullptr);
+        break;
+    case INTERVAL:
+        value = std::make_unique<const IntervalValue>(nullptr);
+        break;
     }
-    if (value) m_variableValues[&variable] = std::move(value);
+    if (value)
+        m_variableValues[&variable] = std::move(value);
 }
 
 void Bindings::add(const Command& command) { m_commandValues[&command] = std::make_unique<const BooleanValue>(); }
 
 void Bindings::add(const Constraint& constraint) {
     m_constraintData[&constraint] = std::make_unique<ConstraintData>();
-    if (constraint.getExpression() != nullptr) mapExpressionNodes(*constraint.getExpression());
+    if (constraint.getExpression() != nullptr)
+        mapExpressionNodes(*constraint.getExpression());
 }
 
 // A node whose kind rules give no value (an unknown code, a unary minus over a Boolean, an
 // enumeration sum without a domain) gets no entry, so evaluating it fails.
 void Bindings::add(const OperatorNode& node) {
     auto kindOf = [this](const ExpressionNode* child) {
-        if (child == nullptr) return MISSING_KIND;
-        if (!child->isOperator()) return child->getType();
+        if (child == nullptr)
+            return MISSING_KIND;
+        if (!child->isOperator())
+            return child->getType();
         const Value* value = get(static_cast<const OperatorNode&>(*child));
         return value == nullptr ? MISSING_KIND : static_cast<int>(value->getType());
     };
@@ -102,8 +114,10 @@ void Bindings::add(const OperatorNode& node) {
         } else
             value = std::make_unique<const IntervalValue>(nullptr);
     } else if (code < Op::NOT) {
-        if (left == REAL) value = std::make_unique<const RealValue>(nullptr);
-        if (left == INTERVAL) value = std::make_unique<const IntervalValue>(nullptr);
+        if (left == REAL)
+            value = std::make_unique<const RealValue>(nullptr);
+        if (left == INTERVAL)
+            value = std::make_unique<const IntervalValue>(nullptr);
     }
     if (value)
         m_nodeValues[&node] = std::move(value);
@@ -113,18 +127,21 @@ void Bindings::add(const OperatorNode& node) {
 
 void Bindings::mapExpressionNodes(const ExpressionNode& tree) {
     const std::vector<const OperatorNode*> nodes = operatorNodesBreadthFirst(tree);
-    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) add(**node);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        add(**node);
 }
 
 void Bindings::unmapExpressionNodes(const ExpressionNode& tree) {
     const std::vector<const OperatorNode*> nodes = operatorNodesBreadthFirst(tree);
-    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) remove(**node);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        remove(**node);
 }
 
 void Bindings::remove(const OperatorNode& node) { m_nodeValues.erase(&node); }
 
 void Bindings::remove(const Constraint& constraint) {
-    if (constraint.getExpression() != nullptr) unmapExpressionNodes(*constraint.getExpression());
+    if (constraint.getExpression() != nullptr)
+        unmapExpressionNodes(*constraint.getExpression());
     m_constraintData.erase(&constraint);
 }
 
@@ -144,18 +161,22 @@ const Value* Bindings::get(const OperatorNode& node) const {
 }
 
 const Value* Bindings::get(const OperandNode& node) const {
-    if (node.isVariable()) return get(static_cast<const VariableOperandNode&>(node).getVariable());
-    if (node.isCommand()) return get(static_cast<const CommandOperandNode&>(node).getCommand());
+    if (node.isVariable())
+        return get(static_cast<const VariableOperandNode&>(node).getVariable());
+    if (node.isCommand())
+        return get(static_cast<const CommandOperandNode&>(node).getCommand());
     return static_cast<const ConstantOperandNode&>(node).getValue();
 }
 
 const Value* Bindings::get(const ExpressionNode& node) const {
-    if (node.isOperator()) return get(static_cast<const OperatorNode&>(node));
+    if (node.isOperator())
+        return get(static_cast<const OperatorNode&>(node));
     return get(static_cast<const OperandNode&>(node));
 }
 
 void Bindings::set(const Variable& variable, const Value& value) const {
-    if (const Value* bound = get(variable)) *bound = value;
+    if (const Value* bound = get(variable))
+        *bound = value;
 }
 
 void Bindings::set(const Command& command, bool value) const {
@@ -164,18 +185,21 @@ void Bindings::set(const Command& command, bool value) const {
 }
 
 void Bindings::initialize(const Variable& variable) const {
-    if (const Value* bound = get(variable)) bound->initialize();
+    if (const Value* bound = get(variable))
+        bound->initialize();
 }
 
 void Bindings::initialize(const Constraint& constraint) const {
     for (ConstExpressionNodeIterator node(constraint.getExpression()), end; node != end; ++node)
         if (node->isOperator())
-            if (const Value* value = get(static_cast<const OperatorNode&>(*node))) value->initialize();
+            if (const Value* value = get(static_cast<const OperatorNode&>(*node)))
+                value->initialize();
 }
 
 ConstraintData& Bindings::data(const Constraint& constraint) const {
     auto found = m_constraintData.find(&constraint);
-    if (found == m_constraintData.end()) throw std::out_of_range("Constraint is not registered in the bindings");
+    if (found == m_constraintData.end())
+        throw std::out_of_range("Constraint is not registered in the bindings");
     return *found->second;
 }
 
@@ -224,10 +248,11 @@ bool Bindings::empty() const {
 bool Bindings::invariant() const {
     auto allSet = [](const auto& map) {
         for (const auto& entry : map)
-            if (!entry.second) return false;
+            if (!entry.second)
+                return false;
         return true;
     };
     return allSet(m_commandValues) && allSet(m_constraintData) && allSet(m_nodeValues) && allSet(m_variableValues);
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -10,13 +10,13 @@
 namespace VexoValue {
 class BooleanValue;
 class Value;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;
 class OperandNode;
 class OperatorNode;
-}  // namespace VexoExpressionTreeNodes
+} // namespace VexoExpressionTreeNodes
 
 namespace VexoSystemModel {
 
@@ -81,4 +81,4 @@ private:
     std::map<const Variable*, std::unique_ptr<const VexoValue::Value>> m_variableValues;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -8,4 +8,4 @@ std::ostream& operator<<(std::ostream& out, const Command& command) {
     return out << NameService::getInstance().getName(command) << '\n';
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -27,4 +27,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Command& command);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -7,20 +7,21 @@
 
 namespace VexoSystemModel {
 
-Component::Component(unsigned long index, const Component* container)
-    : m_container(container), m_index(index) {}
+Component::Component(unsigned long index, const Component* container) : m_container(container), m_index(index) {}
 
 Component::~Component() = default;
 
 unsigned long Component::index(const Location& location) const {
     unsigned long i = 0;
-    while (i < m_locationList.size() && m_locationList[i] != &location) ++i;
+    while (i < m_locationList.size() && m_locationList[i] != &location)
+        ++i;
     return i;
 }
 
 unsigned long Component::position(const Location& location) const {
     const unsigned long i = index(location);
-    if (i == m_locationList.size()) throw std::out_of_range("Location is not in this component");
+    if (i == m_locationList.size())
+        throw std::out_of_range("Location is not in this component");
     return i;
 }
 
@@ -40,18 +41,17 @@ const Location* Component::createLocation() const {
     return m_locationList.back();
 }
 
-bool Component::invariant() const {
-    return m_container != this && m_justifications.size() == m_locationList.size();
-}
+bool Component::invariant() const { return m_container != this && m_justifications.size() == m_locationList.size(); }
 
 std::ostream& operator<<(std::ostream& out, const Component& component) {
     const NameService& names = NameService::getInstance();
     const Component* container = component.getContainer();
-    out << names.getName(component) << " Parent ="
-        << (container == nullptr ? NameService::NOT_FOUND_STRING : names.getName(*container))
+    out << names.getName(component)
+        << " Parent =" << (container == nullptr ? NameService::NOT_FOUND_STRING : names.getName(*container))
         << " Locations = [";
-    for (const Location* location : component.getLocations()) out << names.getName(*location) << " , ";
+    for (const Location* location : component.getLocations())
+        out << names.getName(*location) << " , ";
     return out << "]\n";
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -42,4 +42,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Component& component);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -25,10 +25,12 @@ Constraint::Constraint() : m_location(nullptr), m_assignment(false) {}
 Constraint::Constraint(const ExpressionNode* tree, const Location* location, bool isAssignment)
     : m_tree(tree), m_location(location), m_assignment(isAssignment) {
     // A tree refused as an assignment must leave no trace in its variables and commands.
-    if (isAssignment) tree->setAssignmentOperator(true);
+    if (isAssignment)
+        tree->setAssignmentOperator(true);
     m_variables = VexoExpressionTreeNodes::findRemainingVariables(*tree, VariableSet());
     registerOperands();
-    if (!isAssignment) return;
+    if (!isAssignment)
+        return;
     const auto& root = static_cast<const OperatorNode&>(*tree);
     m_leftVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getLeftChild(), VariableSet());
     m_rightVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getRightChild(), VariableSet());
@@ -53,8 +55,10 @@ bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings&
             return false;
         const VexoExpressionTreeNodes::PropagationResult result = m_tree->propagate(bindings);
         spreadChanges(touched, justify, bindings);
-        if (!result.first) return false;
-        if (!result.second) return rootAllows(bindings);
+        if (!result.first)
+            return false;
+        if (!result.second)
+            return rootAllows(bindings);
     }
 }
 
@@ -63,13 +67,17 @@ bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings&
 void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
     for (const Variable* variable : m_variables) {
         const VexoValue::Value* value = bindings.get(*variable);
-        if (value == nullptr || !value->isChanged()) continue;
+        if (value == nullptr || !value->isChanged())
+            continue;
         value->setChanged(false);
-        if (justify) value->appendJustification(bindings.getJustification(*this));
+        if (justify)
+            value->appendJustification(bindings.getJustification(*this));
         for (const Constraint* other : variable->getConstraints()) {
-            if (!bindings.isEntailed(*other)) continue;
+            if (!bindings.isEntailed(*other))
+                continue;
             touched.insert(other);
-            if (justify) bindings.appendJustification(*other, value->getJustification());
+            if (justify)
+                bindings.appendJustification(*other, value->getJustification());
         }
     }
 }
@@ -87,8 +95,9 @@ bool Constraint::rootAllows(const Bindings& bindings) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const Constraint& constraint) {
-    if (constraint.getExpression() != nullptr) constraint.getExpression()->print(out);
+    if (constraint.getExpression() != nullptr)
+        constraint.getExpression()->print(out);
     return out << '\n';
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

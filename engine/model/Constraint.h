@@ -23,8 +23,7 @@ public:
     // Placeholder for the dependency graph: no tree, no location.
     static const Constraint m_dummyConstraint;
 
-    Constraint(const VexoExpressionTreeNodes::ExpressionNode* tree, const Location* location,
-               bool isAssignment);
+    Constraint(const VexoExpressionTreeNodes::ExpressionNode* tree, const Location* location, bool isAssignment);
     ~Constraint();
     Constraint(const Constraint&) = delete;
     Constraint& operator=(const Constraint&) = delete;
@@ -59,4 +58,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Constraint& constraint);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

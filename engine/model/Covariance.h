@@ -27,12 +27,13 @@ public:
         return m_processNoise.rows() * m_processNoise.columns() == 0 &&
                m_sensorNoise.rows() * m_sensorNoise.columns() == 0;
     }
-    bool invariant() const { return m_processNoise.rows() == m_processNoise.columns() &&
-                                    m_sensorNoise.rows() == m_sensorNoise.columns(); }
+    bool invariant() const {
+        return m_processNoise.rows() == m_processNoise.columns() && m_sensorNoise.rows() == m_sensorNoise.columns();
+    }
 
 private:
     VexoMatrix::SquareMatrix m_processNoise;
     VexoMatrix::SquareMatrix m_sensorNoise;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

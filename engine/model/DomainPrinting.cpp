@@ -16,4 +16,4 @@ std::ostream& operator<<(std::ostream& out, const Domain& domain) {
     return out << '\n';
 }
 
-}  // namespace VexoValue
+} // namespace VexoValue

@@ -9,4 +9,4 @@ namespace VexoValue {
 // Name, then the bounds of an interval domain or the unqualified element names of an enumeration.
 std::ostream& operator<<(std::ostream& out, const Domain& domain);
 
-}  // namespace VexoValue
+} // namespace VexoValue

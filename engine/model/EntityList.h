@@ -18,7 +18,8 @@ public:
     bool empty() const { return m_view.empty(); }
     // Frees the entities, first created first.
     void destroy() {
-        for (std::unique_ptr<const T>& entity : m_owned) entity.reset();
+        for (std::unique_ptr<const T>& entity : m_owned)
+            entity.reset();
         m_owned.clear();
         m_view.clear();
     }
@@ -28,4 +29,4 @@ private:
     std::vector<const T*> m_view;
 };
 
-}  // namespace VexoSystemModel_Impl
+} // namespace VexoSystemModel_Impl

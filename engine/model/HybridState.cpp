@@ -21,41 +21,41 @@ constexpr double INITIAL_STATE_ERROR = 1e-8;
 
 SquareMatrix initialStateCovariance(std::uint64_t order) {
     SquareMatrix covariance(order);
-    for (std::uint64_t i = 0; i < order; ++i) covariance(i, i) = INITIAL_STATE_ERROR;
+    for (std::uint64_t i = 0; i < order; ++i)
+        covariance(i, i) = INITIAL_STATE_ERROR;
     return covariance;
 }
 
-}  // namespace
+} // namespace
 
 HybridState::HybridState(const SystemLocation& locations, const ValueMap& stateValues, const SystemModel& model,
                          bool justify)
-    : m_locations(locations),
-      m_justifications(justify ? model.getComponentJustification() : nullptr),
+    : m_locations(locations), m_justifications(justify ? model.getComponentJustification() : nullptr),
       m_autonomousCovariance(model.getVariablePartition().autonomous.size()),
       m_outputCovariance(model.getVariablePartition().outputs.size()),
       m_stateCovariance(initialStateCovariance(model.getVariablePartition().states.size())),
-      m_stateCovarianceDerivative(model.getVariablePartition().states.size()),
-      m_model(&model) {
+      m_stateCovarianceDerivative(model.getVariablePartition().states.size()), m_model(&model) {
     const VariablePartition& partition = model.getVariablePartition();
     cloneFromBindings(partition.autonomous, m_autonomousValues);
     cloneFromBindings(partition.outputs, m_outputValues);
-    for (const auto& entry : stateValues) m_stateValues[entry.first].reset(entry.second);
+    for (const auto& entry : stateValues)
+        m_stateValues[entry.first].reset(entry.second);
     for (const auto& entry : stateValues) {
         const Variable* derivative = entry.first->getDerivative();
         const Value* current = derivative == nullptr ? nullptr : model.getBindings().get(*derivative);
-        if (current != nullptr) m_derivativeValues[derivative].reset(current->clone());
+        if (current != nullptr)
+            m_derivativeValues[derivative].reset(current->clone());
     }
-    if (m_justifications != nullptr) std::for_each(m_justifications, m_justifications + componentCount(),
-                                                   [](LocationJustification& j) { j.clear(); });
+    if (m_justifications != nullptr)
+        std::for_each(m_justifications, m_justifications + componentCount(),
+                      [](LocationJustification& j) { j.clear(); });
 }
 
 HybridState::HybridState(const HybridState& other)
     : m_locations(other.m_locations),
       m_justifications(other.m_justifications == nullptr ? nullptr : other.m_model->getComponentJustification()),
-      m_autonomousCovariance(other.m_autonomousCovariance),
-      m_outputCovariance(other.m_outputCovariance),
-      m_stateCovariance(other.m_stateCovariance),
-      m_stateCovarianceDerivative(other.m_stateCovarianceDerivative),
+      m_autonomousCovariance(other.m_autonomousCovariance), m_outputCovariance(other.m_outputCovariance),
+      m_stateCovariance(other.m_stateCovariance), m_stateCovarianceDerivative(other.m_stateCovarianceDerivative),
       m_model(other.m_model) {
     if (m_justifications != nullptr)
         std::copy(other.m_justifications, other.m_justifications + componentCount(), m_justifications);
@@ -74,7 +74,8 @@ HybridState& HybridState::operator=(const HybridState& other) {
 }
 
 HybridState::~HybridState() {
-    if (m_justifications != nullptr) m_model->putComponentJustification(m_justifications);
+    if (m_justifications != nullptr)
+        m_model->putComponentJustification(m_justifications);
 }
 
 void HybridState::swap(HybridState& other) {
@@ -92,12 +93,14 @@ void HybridState::swap(HybridState& other) {
 }
 
 void HybridState::copyValues(const OwnedValueMap& from, OwnedValueMap& to) {
-    for (const auto& entry : from) to.emplace_hint(to.end(), entry.first, entry.second->clone());
+    for (const auto& entry : from)
+        to.emplace_hint(to.end(), entry.first, entry.second->clone());
 }
 
 void HybridState::cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const {
     for (const Variable* variable : variables)
-        if (const Value* current = m_model->getBindings().get(*variable)) to[variable].reset(current->clone());
+        if (const Value* current = m_model->getBindings().get(*variable))
+            to[variable].reset(current->clone());
 }
 
 unsigned long HybridState::componentCount() const { return m_model->getComponents().size(); }
@@ -109,7 +112,7 @@ const Value* lookUp(const HybridState::OwnedValueMap& values, const Variable* va
     return found == values.end() ? nullptr : found->second.get();
 }
 
-}  // namespace
+} // namespace
 
 const Value* HybridState::getValue(const Variable& stateVariable) const {
     return lookUp(m_stateValues, &stateVariable);
@@ -120,7 +123,8 @@ const Value* HybridState::getAutonomousValue(const Variable& variable) const {
 }
 
 const Value* HybridState::getDerivativeValue(const Variable& stateVariable) const {
-    if (stateVariable.getDerivative() == nullptr) return nullptr;
+    if (stateVariable.getDerivative() == nullptr)
+        return nullptr;
     return lookUp(m_derivativeValues, stateVariable.getDerivative());
 }
 
@@ -134,26 +138,31 @@ const std::vector<const Component*>& HybridState::components() const { return m_
 
 void HybridState::setNextLocation(const SystemLocation& locations, bool justify) {
     m_locations = locations;
-    if (!justify || m_justifications == nullptr) return;
+    if (!justify || m_justifications == nullptr)
+        return;
     for (const Component* component : components())
         if (const Location* location = m_locations.getLocation(*component))
             component->setJustification(*location, m_justifications[component->getIndex()]);
 }
 
 void HybridState::updateJustification(double time, const FiredTransitions& fired) {
-    if (m_justifications == nullptr) return;
+    if (m_justifications == nullptr)
+        return;
     for (const Component* component : components()) {
         const Location* location = m_locations.getLocation(*component);
-        if (location == nullptr) continue;
+        if (location == nullptr)
+            continue;
         auto found = fired.find(component);
         const Transition* taken = found != fired.end() ? found->second : location->getSelfTransition();
-        if (taken != nullptr) m_justifications[component->getIndex()].addTransition(time, *taken);
+        if (taken != nullptr)
+            m_justifications[component->getIndex()].addTransition(time, *taken);
     }
 }
 
 void HybridState::saveValues(OwnedValueMap& values, const Bindings& bindings) {
     for (auto& entry : values)
-        if (const Value* current = bindings.get(*entry.first)) entry.second.reset(current->clone());
+        if (const Value* current = bindings.get(*entry.first))
+            entry.second.reset(current->clone());
 }
 
 void HybridState::saveFromSystemModel(const Bindings& bindings) {
@@ -167,7 +176,8 @@ void HybridState::saveFromSystemModel(const Bindings& bindings) {
 // reads one and it is saved as an autonomous value.
 void HybridState::restoreValues(const OwnedValueMap& values, const Bindings& bindings) {
     for (const auto& entry : values)
-        if (!entry.first->isInput()) bindings.set(*entry.first, *entry.second);
+        if (!entry.first->isInput())
+            bindings.set(*entry.first, *entry.second);
 }
 
 void HybridState::restoreToSystemModel(const Bindings& bindings) const { restoreValues(m_stateValues, bindings); }
@@ -182,7 +192,8 @@ bool HybridState::isValid(const SystemModel& model) const {
 
 bool HybridState::systemLocationValid(const SystemModel& model) const {
     for (const Component* component : model.getComponents())
-        if (!component->getLocations().empty() && !m_locations.hasLocation(*component)) return false;
+        if (!component->getLocations().empty() && !m_locations.hasLocation(*component))
+            return false;
     return true;
 }
 
@@ -193,15 +204,17 @@ bool typed(const Variable* variable, const Value* value) {
 }
 
 bool holdsExactly(const HybridState::OwnedValueMap& values, const std::vector<const Variable*>& variables) {
-    if (values.size() != variables.size()) return false;
+    if (values.size() != variables.size())
+        return false;
     for (const Variable* variable : variables) {
         auto found = values.find(variable);
-        if (found == values.end() || !typed(variable, found->second.get())) return false;
+        if (found == values.end() || !typed(variable, found->second.get()))
+            return false;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool HybridState::variableValueMapsValid(const SystemModel& model) const {
     const VariablePartition& partition = model.getVariablePartition();
@@ -210,8 +223,10 @@ bool HybridState::variableValueMapsValid(const SystemModel& model) const {
         return false;
     for (const Variable* state : partition.states) {
         const Variable* derivative = state->getDerivative();
-        if (derivative == nullptr || !derivative->isDerivative()) return false;
-        if (!typed(derivative, lookUp(m_derivativeValues, derivative))) return false;
+        if (derivative == nullptr || !derivative->isDerivative())
+            return false;
+        if (!typed(derivative, lookUp(m_derivativeValues, derivative)))
+            return false;
     }
     return true;
 }
@@ -219,7 +234,8 @@ bool HybridState::variableValueMapsValid(const SystemModel& model) const {
 bool HybridState::variableValueMapsValid() const {
     for (const OwnedValueMap* values : {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues})
         for (const auto& entry : *values)
-            if (!typed(entry.first, entry.second.get())) return false;
+            if (!typed(entry.first, entry.second.get()))
+                return false;
     return true;
 }
 
@@ -234,4 +250,4 @@ bool HybridState::covarianceMatricesValid(const SystemModel& model) const {
 
 bool HybridState::invariant() const { return m_locations.invariant() && variableValueMapsValid(); }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

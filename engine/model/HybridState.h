@@ -30,8 +30,7 @@ public:
     using FiredTransitions = std::map<const Component*, const Transition*>;
 
     // Takes ownership of the values of `stateValues`.
-    HybridState(const SystemLocation& locations, const ValueMap& stateValues, const SystemModel& model,
-                bool justify);
+    HybridState(const SystemLocation& locations, const ValueMap& stateValues, const SystemModel& model, bool justify);
     HybridState(const HybridState& other);
     HybridState& operator=(const HybridState& other);
     ~HybridState();
@@ -90,4 +89,4 @@ private:
     const SystemModel* m_model;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

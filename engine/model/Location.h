@@ -34,4 +34,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Location& location);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -40,8 +40,9 @@ const Location* SystemLocation::getLocation(const Component& component) const {
 }
 
 void SystemLocation::setLocation(const Component& component, const Location& location) {
-    if (component.getIndex() >= m_length) throw std::out_of_range("Component index beyond the system location");
+    if (component.getIndex() >= m_length)
+        throw std::out_of_range("Component index beyond the system location");
     m_locations[component.getIndex()] = &location;
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

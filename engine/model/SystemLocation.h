@@ -30,4 +30,4 @@ private:
     const SystemModel* m_model;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

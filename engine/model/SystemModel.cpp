@@ -14,11 +14,8 @@ using VexoJustification::LocationJustification;
 
 SystemModel::SystemModel()
     : m_entities(std::make_unique<VexoSystemModel_Impl::ModelEntities>()),
-      m_partition(std::make_unique<VariablePartition>()),
-      m_covariance(std::make_unique<const Covariance>()),
-      m_bindings(std::make_unique<Bindings>()),
-      m_locationPool(POOL_SLOTS),
-      m_justificationPool(POOL_SLOTS) {
+      m_partition(std::make_unique<VariablePartition>()), m_covariance(std::make_unique<const Covariance>()),
+      m_bindings(std::make_unique<Bindings>()), m_locationPool(POOL_SLOTS), m_justificationPool(POOL_SLOTS) {
     NameService::getInstance().setSystemModel(this);
 }
 
@@ -55,7 +52,8 @@ const SystemModel::ConstraintList& SystemModel::getConstraints(const Location& l
 void SystemModel::getLocationConstraints(const SystemLocation& locations, ConstraintList& out) const {
     for (unsigned long i = 0; i < locations.size(); ++i) {
         const Location* location = locations.getLocations()[i];
-        if (location == nullptr) continue;
+        if (location == nullptr)
+            continue;
         const ConstraintList& constraints = getConstraints(*location);
         out.insert(out.end(), constraints.begin(), constraints.end());
     }
@@ -82,19 +80,19 @@ const VexoValue::Domain* SystemModel::addDomain(std::unique_ptr<const VexoValue:
     return m_entities->domains.add(std::move(domain));
 }
 
-void SystemModel::addLocation(const Location& location) {
-    m_entities->locationConstraints[&location].destroy();
-}
+void SystemModel::addLocation(const Location& location) { m_entities->locationConstraints[&location].destroy(); }
 
 const Transition* SystemModel::addTransition(std::unique_ptr<const Transition> transition) {
     const Transition* added = m_entities->transitions.add(std::move(transition));
-    if (added->getGuard() != nullptr) m_bindings->add(*added->getGuard());
+    if (added->getGuard() != nullptr)
+        m_bindings->add(*added->getGuard());
     return added;
 }
 
 const Variable* SystemModel::addVariable(std::unique_ptr<const Variable> variable, bool isState) {
     const Variable* added = m_entities->variables.add(std::move(variable));
-    if (isState) addStateVariable(*added);
+    if (isState)
+        addStateVariable(*added);
     m_bindings->add(*added);
     return added;
 }
@@ -113,7 +111,8 @@ const Constraint* SystemModel::addPersistentConstraint(std::unique_ptr<const Con
 }
 
 void SystemModel::addUnique(VariableList& list, const Variable& variable) {
-    if (!findVariable(variable, list)) list.push_back(&variable);
+    if (!findVariable(variable, list))
+        list.push_back(&variable);
 }
 
 void SystemModel::addInputVariable(const Variable& variable) { addUnique(m_partition->inputs, variable); }
@@ -124,8 +123,7 @@ void SystemModel::addAutonomousVariable(const Variable& variable) { addUnique(m_
 void SystemModel::setCovariance(const Covariance* covariance) { m_covariance.reset(covariance); }
 
 bool SystemModel::isPristine() const {
-    return m_bindings->empty() && areContainersEmpty() && m_covariance->empty() &&
-           NameService::getInstance().empty();
+    return m_bindings->empty() && areContainersEmpty() && m_covariance->empty() && NameService::getInstance().empty();
 }
 
 bool SystemModel::areContainersEmpty() const { return m_entities->empty() && m_partition->empty(); }
@@ -164,10 +162,11 @@ namespace {
 template <class List>
 void printEach(std::ostream& out, const char* heading, const List& list) {
     out << heading << '\n';
-    for (const auto* entity : list) out << *entity;
+    for (const auto* entity : list)
+        out << *entity;
 }
 
-}  // namespace
+} // namespace
 
 std::ostream& operator<<(std::ostream& out, const SystemModel& model) {
     printEach(out, "Commands...", model.getCommands());
@@ -179,4 +178,4 @@ std::ostream& operator<<(std::ostream& out, const SystemModel& model) {
     return out;
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

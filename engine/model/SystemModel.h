@@ -60,8 +60,7 @@ public:
     void addLocation(const Location& location);
     const Transition* addTransition(std::unique_ptr<const Transition> transition);
     const Variable* addVariable(std::unique_ptr<const Variable> variable, bool isState);
-    const Constraint* addLocationConstraint(std::unique_ptr<const Constraint> constraint,
-                                            const Location& location);
+    const Constraint* addLocationConstraint(std::unique_ptr<const Constraint> constraint, const Location& location);
     const Constraint* addPersistentConstraint(std::unique_ptr<const Constraint> constraint);
 
     void addInputVariable(const Variable& variable);
@@ -100,4 +99,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const SystemModel& model);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -10,7 +10,8 @@ using namespace VexoValue;
 // A state variable's derivative is created and listed just before it.
 const Variable* SystemModelFactory::createVariable(DomainType type, const Domain* domain, bool isState) {
     const Variable* derivative = nullptr;
-    if (isState) derivative = m_model.addVariable(std::make_unique<const Variable>(type, domain, nullptr, true), false);
+    if (isState)
+        derivative = m_model.addVariable(std::make_unique<const Variable>(type, domain, nullptr, true), false);
     return m_model.addVariable(std::make_unique<const Variable>(type, domain, derivative, false), isState);
 }
 
@@ -30,14 +31,14 @@ const Variable* SystemModelFactory::createBooleanVariable(bool isState) {
     return createVariable(BOOLEAN, nullptr, isState);
 }
 
-const Transition* SystemModelFactory::createTransition(const Location& from, const Location& to,
-                                                       double probability, const Transition::ResetMap& resets,
-                                                       const Constraint* guard) {
+const Transition* SystemModelFactory::createTransition(const Location& from, const Location& to, double probability,
+                                                       const Transition::ResetMap& resets, const Constraint* guard) {
     auto transition = std::make_unique<const Transition>(from, to, probability, resets, guard);
     from.addTransition(*transition, guard != nullptr ? Location::GUARDED : Location::UNGUARDED);
     const Transition* added = m_model.addTransition(std::move(transition));
     if (guard != nullptr)
-        for (const Variable* variable : guard->getVariables()) m_model.addAutonomousVariable(*variable);
+        for (const Variable* variable : guard->getVariables())
+            m_model.addAutonomousVariable(*variable);
     return added;
 }
 
@@ -57,17 +58,19 @@ const EnumerationDomain* SystemModelFactory::createEnumerationDomain(const Eleme
 
 const EnumerationDomain* SystemModelFactory::createEnumerationDomain(unsigned count) {
     ElementSet elements;
-    for (unsigned i = 0; i < count; ++i) elements.insert(new EnumerationDomainElement());
+    for (unsigned i = 0; i < count; ++i)
+        elements.insert(new EnumerationDomainElement());
     return createEnumerationDomain(elements);
 }
 
 // A guard is filed nowhere: the transition that receives it owns it.
 const Constraint* SystemModelFactory::createConstraint(const VexoExpressionTreeNodes::ExpressionNode* tree,
-                                                       bool isGuard, const Location* location,
-                                                       bool isAssignment) {
+                                                       bool isGuard, const Location* location, bool isAssignment) {
     auto constraint = std::make_unique<const Constraint>(tree, location, isAssignment);
-    if (location != nullptr) return m_model.addLocationConstraint(std::move(constraint), *location);
-    if (!isGuard) return m_model.addPersistentConstraint(std::move(constraint));
+    if (location != nullptr)
+        return m_model.addLocationConstraint(std::move(constraint), *location);
+    if (!isGuard)
+        return m_model.addPersistentConstraint(std::move(constraint));
     return constraint.release();
 }
 
@@ -87,4 +90,4 @@ const Location* SystemModelFactory::createLocation(const Component& component) {
     return location;
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

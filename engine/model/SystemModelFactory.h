@@ -14,7 +14,7 @@ class Interval;
 namespace VexoValue {
 class EnumerationDomain;
 class IntervalDomain;
-}  // namespace VexoValue
+} // namespace VexoValue
 
 namespace VexoSystemModel {
 
@@ -48,4 +48,4 @@ private:
     SystemModel& m_model;
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -46,4 +46,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Transition& transition);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

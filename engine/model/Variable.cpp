@@ -11,14 +11,13 @@ Variable::Variable(DomainType type, const Domain* domain, const Variable* deriva
 
 bool Variable::invariant() const {
     const bool knownType = m_type == BOOLEAN || m_type == ENUMERATION || m_type == REAL || m_type == INTERVAL;
-    return knownType && !(m_isDerivative && m_derivative != nullptr) &&
-           !(m_type == BOOLEAN && m_domain != nullptr) && !(m_type == ENUMERATION && m_domain == nullptr) &&
-           (m_derivative == nullptr || m_derivative->m_type == m_type) && m_processNoise >= 0.0 &&
-           m_sensorNoise >= 0.0;
+    return knownType && !(m_isDerivative && m_derivative != nullptr) && !(m_type == BOOLEAN && m_domain != nullptr) &&
+           !(m_type == ENUMERATION && m_domain == nullptr) &&
+           (m_derivative == nullptr || m_derivative->m_type == m_type) && m_processNoise >= 0.0 && m_sensorNoise >= 0.0;
 }
 
 std::ostream& operator<<(std::ostream& out, const Variable& variable) {
     return out << NameService::getInstance().getName(variable);
 }
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -56,4 +56,4 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const Variable& variable);
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

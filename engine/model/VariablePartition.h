@@ -26,4 +26,4 @@ struct VariablePartition {
     bool invariant() const { return true; }
 };
 
-}  // namespace VexoSystemModel
+} // namespace VexoSystemModel

@@ -15,4 +15,4 @@ ConstraintJustification& ConstraintJustification::operator+=(const ValueJustific
     return *this;
 }
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

@@ -15,4 +15,4 @@ public:
     ConstraintJustification& operator+=(const ValueJustification& value);
 };
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

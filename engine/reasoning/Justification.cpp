@@ -19,9 +19,11 @@ Justification& Justification::operator+=(const Justification& other) {
 }
 
 void Justification::merge(const Justification& other) {
-    if (&other == this) return;
+    if (&other == this)
+        return;
     for (const Assumption& assumption : other.m_assumptions)
-        if (!holds(assumption)) m_assumptions.push_back(assumption);
+        if (!holds(assumption))
+            m_assumptions.push_back(assumption);
 }
 
 // Exact time match: a merge must not fold two distinct tested times into one.
@@ -31,7 +33,8 @@ bool Justification::holds(const Assumption& assumption) const {
 
 void Justification::getTransitions(TransitionSet& out, double t) const {
     for (const Assumption& assumption : m_assumptions)
-        if (std::fabs(assumption.first - t) < VexoUtilities::TOLERANCE) out.insert(assumption.second);
+        if (std::fabs(assumption.first - t) < VexoUtilities::TOLERANCE)
+            out.insert(assumption.second);
 }
 
 bool Justification::operator==(const Justification& other) const {
@@ -47,4 +50,4 @@ bool Justification::invariant() const {
                        [](const Assumption& a) { return a.second != nullptr && a.first >= 0.0; });
 }
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

@@ -37,4 +37,4 @@ private:
     std::vector<Assumption> m_assumptions;
 };
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

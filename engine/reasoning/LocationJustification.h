@@ -7,4 +7,4 @@ namespace VexoJustification {
 // What a component's presence in its location rests on.
 class LocationJustification : public Justification {};
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

@@ -14,4 +14,4 @@ ValueJustification& ValueJustification::operator+=(const ConstraintJustification
     return *this;
 }
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

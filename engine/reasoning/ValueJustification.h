@@ -14,4 +14,4 @@ public:
     ValueJustification& operator+=(const ConstraintJustification& constraint);
 };
 
-}  // namespace VexoJustification
+} // namespace VexoJustification

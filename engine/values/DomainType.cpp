@@ -4,10 +4,14 @@ namespace VexoValue {
 
 std::string domainTypeName(DomainType type) {
     switch (type) {
-    case BOOLEAN: return "Boolean";
-    case ENUMERATION: return "Enumeration";
-    case REAL: return "Real";
-    case INTERVAL: return "Interval";
+    case BOOLEAN:
+        return "Boolean";
+    case ENUMERATION:
+        return "Enumeration";
+    case REAL:
+        return "Real";
+    case INTERVAL:
+        return "Interval";
     }
     return "";
 }

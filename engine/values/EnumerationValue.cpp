@@ -142,7 +142,8 @@ bool EnumerationValue::addValue(ElementArray a, ElementArray b) const {
         ElementArray kept = m_domain->getElementArray();
         for (std::size_t i = 0; i < count; ++i) {
             const EnumerationDomainElement* element = m_elements[i];
-            const bool keep = element != nullptr && (arrayContains(a, count, element) || arrayContains(b, count, element));
+            const bool keep =
+                element != nullptr && (arrayContains(a, count, element) || arrayContains(b, count, element));
             kept[i] = keep ? element : nullptr;
         }
         setEnumerationValue(kept);

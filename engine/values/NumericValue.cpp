@@ -12,9 +12,7 @@ NumericValue::NumericValue(DomainType type, const IntervalDomain* domain, const 
 NumericValue::NumericValue(const NumericValue& other)
     : Value(other), m_domain(other.m_domain), m_interval(other.m_interval), m_sampled(0.0) {}
 
-bool NumericValue::invariant() const {
-    return Value::invariant() && (getType() == REAL || getType() == INTERVAL);
-}
+bool NumericValue::invariant() const { return Value::invariant() && (getType() == REAL || getType() == INTERVAL); }
 
 bool NumericValue::intersectValue(const Interval& x) const {
     if (!isSettable()) {

@@ -9,8 +9,7 @@ namespace VexoValue {
 // A real or interval value: the current knowledge is an interval.
 class NumericValue : public Value {
 public:
-    NumericValue(DomainType type, const IntervalDomain* domain, const VexoUtilities::Interval& interval,
-                 bool settable);
+    NumericValue(DomainType type, const IntervalDomain* domain, const VexoUtilities::Interval& interval, bool settable);
     // Copies all but the sampled value.
     NumericValue(const NumericValue& other);
 

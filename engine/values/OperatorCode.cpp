@@ -4,13 +4,13 @@ namespace VexoExpressionTreeNodes_Impl {
 
 namespace {
 
-const char* const PRINT_NAMES[] = {"=>", "|", "&", "=", "!=", ">=", ">", "<=", "<", "+", "-", "*",
-                                   "/", "^", "+", "-", "sin", "asin", "cos", "acos", "tan", "atan", "!"};
+const char* const PRINT_NAMES[] = {"=>", "|", "&", "=", "!=",  ">=",   ">",   "<=",   "<",   "+",    "-", "*",
+                                   "/",  "^", "+", "-", "sin", "asin", "cos", "acos", "tan", "atan", "!"};
 
-const OperatorCode INVERSES[] = {UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, UNARY_PLUS,
-                                 UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, MINUS,      PLUS,       DIVIDE,
-                                 MULTIPLY,   UNARY_PLUS, UNARY_PLUS, UNARY_MINUS, ASIN,      SIN,
-                                 ACOS,       COS,        ATAN,       TAN,        UNARY_PLUS, END_OF_OPERATORS};
+const OperatorCode INVERSES[] = {UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, UNARY_PLUS,  UNARY_PLUS, UNARY_PLUS,
+                                 UNARY_PLUS, UNARY_PLUS, UNARY_PLUS, MINUS,       PLUS,       DIVIDE,
+                                 MULTIPLY,   UNARY_PLUS, UNARY_PLUS, UNARY_MINUS, ASIN,       SIN,
+                                 ACOS,       COS,        ATAN,       TAN,         UNARY_PLUS, END_OF_OPERATORS};
 
 bool inList(OperatorCode code) { return code >= IFTHEN && code <= END_OF_OPERATORS; }
 

@@ -138,8 +138,7 @@ void RealValue::advanceValue(const Value& derivative, double dt) const {
     if (!isSettable()) {
         return;
     }
-    const bool derivativeKnown =
-        derivative.getType() == REAL && static_cast<const RealValue&>(derivative).isKnown();
+    const bool derivativeKnown = derivative.getType() == REAL && static_cast<const RealValue&>(derivative).isKnown();
     if (derivativeKnown && !m_unknown) {
         setRealValue(false, m_magnitude + static_cast<const RealValue&>(derivative).getMagnitude() * dt);
     } else {

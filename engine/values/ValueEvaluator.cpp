@@ -27,7 +27,9 @@ bool ValueEvaluator::evalIfthen(const Value& a, const Value& b) const {
 
 bool ValueEvaluator::evalOr(const Value& a, const Value& b) const { return narrow(m_result, bool3Of(a) || bool3Of(b)); }
 
-bool ValueEvaluator::evalAnd(const Value& a, const Value& b) const { return narrow(m_result, bool3Of(a) && bool3Of(b)); }
+bool ValueEvaluator::evalAnd(const Value& a, const Value& b) const {
+    return narrow(m_result, bool3Of(a) && bool3Of(b));
+}
 
 bool ValueEvaluator::evalEqual(const Value& a, const Value& b) const {
     return narrowByCertainty(m_result, a == b, a != b);
@@ -72,7 +74,8 @@ bool ValueEvaluator::evalPlus(const Value& a, const Value& b) const {
             return false;
         }
         return static_cast<const EnumerationValue&>(m_result).addValue(
-            static_cast<const EnumerationValue&>(a).getElements(), static_cast<const EnumerationValue&>(b).getElements());
+            static_cast<const EnumerationValue&>(a).getElements(),
+            static_cast<const EnumerationValue&>(b).getElements());
     }
     return narrow(m_result, intervalOf(a) + intervalOf(b));
 }
@@ -100,19 +103,25 @@ bool ValueEvaluator::evalUnaryMinus(const Value& a) const {
     return narrow(m_result, Interval(-operand.upper, -operand.lower));
 }
 
-bool ValueEvaluator::evalSin(const Value& a) const { return narrow(m_result, VexoUtilities::intervalSin(intervalOf(a))); }
+bool ValueEvaluator::evalSin(const Value& a) const {
+    return narrow(m_result, VexoUtilities::intervalSin(intervalOf(a)));
+}
 
 bool ValueEvaluator::evalAsin(const Value& a) const {
     return narrow(m_result, VexoUtilities::intervalAsin(intervalOf(a)));
 }
 
-bool ValueEvaluator::evalCos(const Value& a) const { return narrow(m_result, VexoUtilities::intervalCos(intervalOf(a))); }
+bool ValueEvaluator::evalCos(const Value& a) const {
+    return narrow(m_result, VexoUtilities::intervalCos(intervalOf(a)));
+}
 
 bool ValueEvaluator::evalAcos(const Value& a) const {
     return narrow(m_result, VexoUtilities::intervalAcos(intervalOf(a)));
 }
 
-bool ValueEvaluator::evalTan(const Value& a) const { return narrow(m_result, VexoUtilities::intervalTan(intervalOf(a))); }
+bool ValueEvaluator::evalTan(const Value& a) const {
+    return narrow(m_result, VexoUtilities::intervalTan(intervalOf(a)));
+}
 
 bool ValueEvaluator::evalAtan(const Value& a) const {
     return narrow(m_result, VexoUtilities::intervalAtan(intervalOf(a)));

@@ -60,7 +60,8 @@ bool narrowEqual(const Value& a, const Value& b, bool assignmentOnly) {
 
 bool narrowUnequal(const Value& a, const Value& b) {
     if (isEnumeration(a) && isEnumeration(b)) {
-        return enumeration(a).unassignmentOperator(enumeration(b)) && enumeration(b).unassignmentOperator(enumeration(a));
+        return enumeration(a).unassignmentOperator(enumeration(b)) &&
+               enumeration(b).unassignmentOperator(enumeration(a));
     }
     if (bothNumeric(a, b)) {
         return !(a == b);

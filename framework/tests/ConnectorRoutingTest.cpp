@@ -41,8 +41,7 @@ namespace {
 // extra lines.
 void writeConfig(const ZelTest::TempDir& dir, const std::string& extra) {
     std::string config = extra;
-    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT",
-                            "SR_DA_PORT", "SR_OR_PORT"}) {
+    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT", "SR_DA_PORT", "SR_OR_PORT"}) {
         config += std::string(key) + " \"" + std::to_string(RawSocket::freePort()) + "\"\n";
     }
     dir.write("Zel.cfg", config);
@@ -59,9 +58,7 @@ const ZelTest::TempDir& home() {
     return dir;
 }
 
-std::unique_ptr<ZelConnector> own(ZelConnector* connector) {
-    return std::unique_ptr<ZelConnector>(connector);
-}
+std::unique_ptr<ZelConnector> own(ZelConnector* connector) { return std::unique_ptr<ZelConnector>(connector); }
 
 // The five roles of a run in one process, started in the run's order and
 // each proven connected to its peers by a record that came through.
@@ -98,13 +95,11 @@ protected:
     enum Role { SL, SDS, SR, DA, OR };
 
     ZelConnector& connectorOf(Role role) {
-        ZelConnector* connectors[] = {loader.get(), source.get(), recorder.get(), algorithm.get(),
-                                      oracle.get()};
+        ZelConnector* connectors[] = {loader.get(), source.get(), recorder.get(), algorithm.get(), oracle.get()};
         return *connectors[role];
     }
     RecordCollector& collectorOf(Role role) {
-        RecordCollector* collectors[] = {&atLoader, &atSource, &atRecorder, &atAlgorithm,
-                                         &atOracle};
+        RecordCollector* collectors[] = {&atLoader, &atSource, &atRecorder, &atAlgorithm, &atOracle};
         return *collectors[role];
     }
 
@@ -147,8 +142,7 @@ Stamps stampsAt(RecordCollector& collector, std::int64_t first) {
 // there and a stray one has had time to come too.
 Stamps receivedAt(RecordCollector& collector, const Stamps& expected, std::int64_t first) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (stampsAt(collector, first).size() < expected.size() &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (stampsAt(collector, first).size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -161,15 +155,13 @@ const char* const ERROR = "error @T 'e';";
 const char* const STATUS = "scenarioStatus @T DA_READY;";
 const char* const PROFILE = "profilingInfo @T cpuTime = 1, maxMem = 2;";
 const char* const INJECTION = "faultInjection @T isInjection = true, fault = { A = M };";
-const char* const SCENARIO =
-    "scenarioInfo @T scenarioName = 's', system = 'b', systemVersion = '1', daName = 'x', "
-    "daVersion = 'y', frameworkVersion = 'z', scenarioLength = 6, notes = '';";
-const char* const RECOVERY =
-    "recoveryInfo @T faults = { A = M }, commands = { R = false },  cost = 2.5, notes = 'r';";
+const char* const SCENARIO = "scenarioInfo @T scenarioName = 's', system = 'b', systemVersion = '1', daName = 'x', "
+                             "daVersion = 'y', frameworkVersion = 'z', scenarioLength = 6, notes = '';";
+const char* const RECOVERY = "recoveryInfo @T faults = { A = M }, commands = { R = false },  cost = 2.5, notes = 'r';";
 const char* const DIAGNOSIS =
     "diagnosis @T detection = true, isolation = false, candidates = { { A = M } }, notes = '';";
 
-}  // namespace
+} // namespace
 
 TEST_F(ConnectorRouting, DataSourceStatusReachesAllThreePeers) {
     const ScenarioStatusData started(5, ScenarioStatusData::STARTED);
@@ -198,9 +190,9 @@ TEST_F(ConnectorRouting, RecorderHandsOnlyTheOraclesRecoveryToTheAlgorithm) {
     fromOracle.source = "OR";
     EXPECT_FALSE(recorder->sendMessage(&fromSource));
     EXPECT_FALSE(recorder->sendMessage(&fromOracle));
-    EXPECT_EQ(atAlgorithm.waitFor(1),
-              std::vector<std::string>{
-                  "recoveryInfo @10 <OR> faults = {  }, commands = {  },  cost = 2, notes = 'or';"});
+    EXPECT_EQ(
+        atAlgorithm.waitFor(1),
+        std::vector<std::string>{"recoveryInfo @10 <OR> faults = {  }, commands = {  },  cost = 2, notes = 'or';"});
 }
 
 // Every route of every role, with all peers connected: who gets the record
@@ -218,39 +210,17 @@ TEST_F(ConnectorRouting, EachRoleSendsEachKindOfRecordToItsPeers) {
         std::set<Role> to;
         bool result;
     } cases[] = {
-        {SL, PROFILE, "", {SR}, true},
-        {SL, ERROR, "", {SR, SDS}, true},
-        {SL, STATUS, "", {SR, SDS}, true},
-        {SL, COMMAND, "", {SDS}, true},
-        {SL, SENSORS, "", {SDS}, true},
-        {SDS, INJECTION, "", {SR}, true},
-        {SDS, SCENARIO, "", {SR}, true},
-        {SDS, RECOVERY, "", {SR}, true},
-        {SDS, STATUS, "", {SR, SL, DA}, true},
-        {SDS, SENSORS, "", {SR, DA}, true},
-        {SDS, COMMAND, "", {SR, DA}, true},
-        {SDS, ERROR, "", {SR, DA}, true},
-        {SR, COMMAND, "SDS", {OR}, true},
-        {SR, COMMAND, "SL", {OR}, true},
-        {SR, COMMAND, "DA", {}, false},
-        {SR, COMMAND, "OR", {}, false},
-        {SR, SCENARIO, "SDS", {}, false},
-        {SR, STATUS, "DA", {SDS}, false},
-        {SR, STATUS, "OR", {SDS}, false},
-        {SR, RECOVERY, "OR", {DA}, false},
-        {SR, RECOVERY, "SDS", {}, false},
-        {SR, DIAGNOSIS, "DA", {OR}, true},
-        {SR, INJECTION, "SDS", {OR}, true},
-        {SR, PROFILE, "SL", {OR}, true},
-        {SR, ERROR, "DA", {OR}, true},
-        {SR, SENSORS, "SDS", {OR}, true},
-        {SR, PROFILE, "OR", {}, false},
-        {SR, ERROR, "OR", {}, false},
-        {DA, COMMAND, "", {SDS, SR}, true},
-        {DA, DIAGNOSIS, "", {SR}, true},
-        {DA, STATUS, "", {SR}, true},
-        {OR, RECOVERY, "", {SR}, true},
-        {OR, COMMAND, "", {SR}, true},
+        {SL, PROFILE, "", {SR}, true},      {SL, ERROR, "", {SR, SDS}, true},   {SL, STATUS, "", {SR, SDS}, true},
+        {SL, COMMAND, "", {SDS}, true},     {SL, SENSORS, "", {SDS}, true},     {SDS, INJECTION, "", {SR}, true},
+        {SDS, SCENARIO, "", {SR}, true},    {SDS, RECOVERY, "", {SR}, true},    {SDS, STATUS, "", {SR, SL, DA}, true},
+        {SDS, SENSORS, "", {SR, DA}, true}, {SDS, COMMAND, "", {SR, DA}, true}, {SDS, ERROR, "", {SR, DA}, true},
+        {SR, COMMAND, "SDS", {OR}, true},   {SR, COMMAND, "SL", {OR}, true},    {SR, COMMAND, "DA", {}, false},
+        {SR, COMMAND, "OR", {}, false},     {SR, SCENARIO, "SDS", {}, false},   {SR, STATUS, "DA", {SDS}, false},
+        {SR, STATUS, "OR", {SDS}, false},   {SR, RECOVERY, "OR", {DA}, false},  {SR, RECOVERY, "SDS", {}, false},
+        {SR, DIAGNOSIS, "DA", {OR}, true},  {SR, INJECTION, "SDS", {OR}, true}, {SR, PROFILE, "SL", {OR}, true},
+        {SR, ERROR, "DA", {OR}, true},      {SR, SENSORS, "SDS", {OR}, true},   {SR, PROFILE, "OR", {}, false},
+        {SR, ERROR, "OR", {}, false},       {DA, COMMAND, "", {SDS, SR}, true}, {DA, DIAGNOSIS, "", {SR}, true},
+        {DA, STATUS, "", {SR}, true},       {OR, RECOVERY, "", {SR}, true},     {OR, COMMAND, "", {SR}, true},
     };
     const std::int64_t first = 100;
     std::map<Role, Stamps> expected;
@@ -265,14 +235,12 @@ TEST_F(ConnectorRouting, EachRoleSendsEachKindOfRecordToItsPeers) {
         ++stamp;
     }
     for (Role role : {SL, SDS, SR, DA, OR}) {
-        EXPECT_EQ(receivedAt(collectorOf(role), expected[role], first), expected[role])
-            << "received by role " << role;
+        EXPECT_EQ(receivedAt(collectorOf(role), expected[role], first), expected[role]) << "received by role " << role;
     }
 }
 
 TEST_F(ConnectorRouting, NullRecordIsRejectedByEveryRole) {
-    for (ZelConnector* connector :
-         {loader.get(), source.get(), recorder.get(), algorithm.get(), oracle.get()}) {
+    for (ZelConnector* connector : {loader.get(), source.get(), recorder.get(), algorithm.get(), oracle.get()}) {
         EXPECT_THROW(connector->sendMessage(nullptr), std::bad_typeid);
     }
 }
@@ -348,8 +316,7 @@ TEST(ConnectorFactory, RecorderListensForTheOracleOnlyWhenTheSwitchIsTRUE) {
         auto source = own(ConnectorFactory::getSDSConnector(&atSource));
         auto recorder = own(ConnectorFactory::getScenarioRecorderConnector(&atRecorder));
         EXPECT_EQ(thrownMessage([&] { own(ConnectorFactory::getOracleConnector(&atOracle)); }),
-                  "Couldn't connect on port " +
-                      std::to_string(ZelConfig::getInstance()->getInt("SR_OR_PORT")));
+                  "Couldn't connect on port " + std::to_string(ZelConfig::getInstance()->getInt("SR_OR_PORT")));
         const CommandData command = commandFrom("SDS", "X");
         EXPECT_FALSE(recorder->sendMessage(&command));
     });
@@ -362,8 +329,7 @@ TEST(ConnectorFactory, RecorderNeedsTheOracleSwitch) {
         RecordCollector atLoader, atSource, atRecorder;
         auto loader = own(ConnectorFactory::getScenarioLoaderConnector(&atLoader));
         auto source = own(ConnectorFactory::getSDSConnector(&atSource));
-        EXPECT_EQ(
-            thrownMessage([&] { own(ConnectorFactory::getScenarioRecorderConnector(&atRecorder)); }),
-            "Config key RUN_ORACLE not found.");
+        EXPECT_EQ(thrownMessage([&] { own(ConnectorFactory::getScenarioRecorderConnector(&atRecorder)); }),
+                  "Config key RUN_ORACLE not found.");
     });
 }

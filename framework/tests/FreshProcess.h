@@ -23,12 +23,10 @@ inline std::string thrownMessage(const std::function<void()>& action) {
 }
 
 [[noreturn]] inline void exitWithChecks() {
-    const testing::TestResult* result =
-        testing::UnitTest::GetInstance()->current_test_info()->result();
+    const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
     for (int i = 0; i < result->total_part_count(); ++i) {
         const testing::TestPartResult& part = result->GetTestPartResult(i);
-        std::cerr << part.file_name() << ':' << part.line_number() << ": " << part.message()
-                  << '\n';
+        std::cerr << part.file_name() << ':' << part.line_number() << ": " << part.message() << '\n';
     }
     std::exit(result->Failed() ? 1 : 0);
 }
@@ -51,6 +49,6 @@ inline void expectInFreshProcess(const std::function<void()>& check) {
         testing::ExitedWithCode(0), "");
 }
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

@@ -39,6 +39,6 @@ private:
     std::atomic<int>& m_slot;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <streambuf>
-#include <sstream>
 #include <vector>
 
 using namespace Zel;
@@ -81,9 +81,11 @@ std::vector<std::unique_ptr<ZelData>> everyKindOfRecord() {
     CandidateSet candidates{Candidate(faults, 0.25), Candidate(faults, -1.0), Candidate(FaultSet(), 2.0),
                             Candidate(FaultSet{Fault("C", "O")}, 1e-9)};
     std::vector<std::unique_ptr<ZelData>> records;
-    records.push_back(std::make_unique<SensorData>(
-        1, ValueMap{{"i", new IntegerValue(-2147483647 - 1)}, {"r", new RealValue(123456789.0)},
-                    {"s", new StringValue("")}, {"b", new BoolValue(true)}, {"n", new StringValue("two\nlines")}}));
+    records.push_back(std::make_unique<SensorData>(1, ValueMap{{"i", new IntegerValue(-2147483647 - 1)},
+                                                               {"r", new RealValue(123456789.0)},
+                                                               {"s", new StringValue("")},
+                                                               {"b", new BoolValue(true)},
+                                                               {"n", new StringValue("two\nlines")}}));
     records.push_back(sourced(new SensorData(2, ValueMap()), "SDS"));
     records.push_back(std::make_unique<CommandData>(3, commands));
     records.push_back(sourced(new CommandData(4, CommandSet()), "DA"));
@@ -104,7 +106,7 @@ std::vector<std::unique_ptr<ZelData>> everyKindOfRecord() {
     return records;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MessageReader, EveryRecordReadsBackToTheSameLine) {
     for (const auto& record : everyKindOfRecord()) {
@@ -175,7 +177,8 @@ TEST(MessageReader, SyntaxErrorsNameTokenAndLocation) {
          "string stream:1.54: syntax error, unexpected ',', expecting '}'"},
         {"faultInjection @1 isInjection = true, fault = { A = M }, params = { p = 1 };",
          "string stream:1.58-63: syntax error, unexpected name, expecting parameters"},
-        {"scenarioStatus @5 'a\nbc';", "string stream:1.19-2.3: syntax error, unexpected string, expecting name or '<'"},
+        {"scenarioStatus @5 'a\nbc';",
+         "string stream:1.19-2.3: syntax error, unexpected string, expecting name or '<'"},
         {"scenarioStatus @5 'a\n';", "string stream:1.19-2.1: syntax error, unexpected string, expecting name or '<'"},
     };
     for (auto& c : cases) {
@@ -248,7 +251,8 @@ TEST(MessageReader, ReadingsAreTypedByTheirText) {
     ASSERT_NE(sensors, nullptr);
     EXPECT_EQ(sensors->timestamp, 9223372036854775807);
     // "12abc" is the integer 12 followed by the name abc: not a valid reading.
-    EXPECT_EQ(errorOf("sensors @1 { i = 12abc };"), "string stream:1.20-22: syntax error, unexpected name, expecting ',' or '}'");
+    EXPECT_EQ(errorOf("sensors @1 { i = 12abc };"),
+              "string stream:1.20-22: syntax error, unexpected name, expecting ',' or '}'");
     EXPECT_NE(dynamic_cast<const RealValue*>(sensors->getSensors().at("r")), nullptr);
 }
 
@@ -258,14 +262,13 @@ std::vector<std::string> hooked;
 
 void remember(ZelData* record) { hooked.push_back(lineOf(record)); }
 
-}  // namespace
+} // namespace
 
 TEST(MessageReader, HookSeesEachRecordWhichIsStillQueued) {
     hooked.clear();
     MessageDriver driver;
     driver.setMessageHook(remember);
-    EXPECT_THROW(driver.parseString("scenarioStatus @1 DA_READY; scenarioStatus @2 SR_READY; x", "s"),
-                 ZelException);
+    EXPECT_THROW(driver.parseString("scenarioStatus @1 DA_READY; scenarioStatus @2 SR_READY; x", "s"), ZelException);
     std::vector<std::string> queued = drain(driver);
     EXPECT_EQ(hooked, queued);
     EXPECT_EQ(queued.size(), 2u);
@@ -315,7 +318,7 @@ protected:
     int_type underflow() override { throw std::runtime_error("device gone"); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(MessageReaderDeathTest, UnreadableInputEndsTheProcess) {
     EXPECT_EXIT(

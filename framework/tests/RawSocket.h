@@ -52,8 +52,7 @@ public:
         }
     }
     bool write(const std::string& text) {
-        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(text.size());
+        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     }
     void close() {
         if (m_fd >= 0) {
@@ -74,6 +73,6 @@ private:
     int m_fd;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

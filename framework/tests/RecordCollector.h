@@ -46,6 +46,6 @@ private:
     std::vector<std::string> m_lines;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

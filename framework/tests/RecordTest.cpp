@@ -28,11 +28,11 @@ std::string lineOf(const ZelData& record) {
 }
 
 ValueMap readings() {
-    return ValueMap{{"a", new IntegerValue(1)}, {"b", new RealValue(2.5)}, {"c", new BoolValue(true)},
-                    {"d", new StringValue("x")}};
+    return ValueMap{
+        {"a", new IntegerValue(1)}, {"b", new RealValue(2.5)}, {"c", new BoolValue(true)}, {"d", new StringValue("x")}};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Records, WriteTheirOneLineTextForms) {
     BoolValue on(true);
@@ -49,7 +49,8 @@ TEST(Records, WriteTheirOneLineTextForms) {
         {std::unique_ptr<ZelData>(noReadings.clone()), "sensors @1000 <SDS> {  };\n"},
         {std::make_unique<CommandData>(1000, commands), "command @1000 { X = true };\n"},
         {std::make_unique<DiagnosisData>(1000, true, false, CandidateSet{Candidate(faults, 0.5)}, ""),
-         "diagnosis @1000 detection = true, isolation = false, candidates = { { A = M } [weight = 0.5] }, notes = '';\n"},
+         "diagnosis @1000 detection = true, isolation = false, candidates = { { A = M } [weight = 0.5] }, notes = "
+         "'';\n"},
         {std::make_unique<RecoveryData>(1000, faults, commands, 2.5, ""),
          "recoveryInfo @1000 faults = { A = M }, commands = { X = true },  cost = 2.5, notes = '';\n"},
         {std::make_unique<ProfilingData>(1000, 12, 4096), "profilingInfo @1000 cpuTime = 12, maxMem = 4096;\n"},

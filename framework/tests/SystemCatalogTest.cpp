@@ -1,5 +1,5 @@
-#include "FreshProcess.h"
 #include "SystemCatalog.h"
+#include "FreshProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +31,23 @@ std::string shippedCatalogDir() {
 
 std::string component(const std::string& name, const std::string& cost, const std::string& type,
                       const std::string& tag = "component") {
-    return "<" + tag + "><name>" + name + "</name><probeCost>" + cost +
-           "</probeCost><componentType>" + type + "</componentType></" + tag + ">";
+    return "<" + tag + "><name>" + name + "</name><probeCost>" + cost + "</probeCost><componentType>" + type +
+           "</componentType></" + tag + ">";
 }
 
-const std::string TYPES =
-    "<componentType><name>Relay</name><modesRef>RelayFaults</modesRef></componentType>"
-    "<componentType><name>Sensor</name><modesRef>SensorFaults</modesRef></componentType>";
+const std::string TYPES = "<componentType><name>Relay</name><modesRef>RelayFaults</modesRef></componentType>"
+                          "<componentType><name>Sensor</name><modesRef>SensorFaults</modesRef></componentType>";
 
-const std::string GROUPS =
-    "<modeGroup><name>RelayFaults</name>"
-    "<mode xsi:type=\"faultMode\"><name>StuckOpen</name></mode></modeGroup>"
-    "<modeGroup><name>SensorFaults</name>"
-    "<mode xsi:type=\"faultMode\"><name>Offset</name></mode></modeGroup>";
+const std::string GROUPS = "<modeGroup><name>RelayFaults</name>"
+                           "<mode xsi:type=\"faultMode\"><name>StuckOpen</name></mode></modeGroup>"
+                           "<modeGroup><name>SensorFaults</name>"
+                           "<mode xsi:type=\"faultMode\"><name>Offset</name></mode></modeGroup>";
 
 std::string catalog(const std::string& components, const std::string& types = TYPES,
                     const std::string& groups = GROUPS) {
     return "<systemCatalog><systems><system><components>" + components +
-           "</components></system></systems><componentTypeCatalog>" + types +
-           "</componentTypeCatalog><modeCatalog>" + groups + "</modeCatalog></systemCatalog>";
+           "</components></system></systems><componentTypeCatalog>" + types + "</componentTypeCatalog><modeCatalog>" +
+           groups + "</modeCatalog></systemCatalog>";
 }
 
 std::string withoutModeCatalog(std::string text) {
@@ -59,7 +57,7 @@ std::string withoutModeCatalog(std::string text) {
 
 const std::string VALID = catalog(component("EY141", "1", "Relay"));
 
-}  // namespace
+} // namespace
 
 TEST(SystemCatalog, HoldsTheComponentsCostsAndFaultModesOfTheFirstSystem) {
     expectInFreshProcess([] {
@@ -85,16 +83,13 @@ TEST(SystemCatalog, HoldsTheComponentsCostsAndFaultModesOfTheFirstSystem) {
             const char* mode;
             bool valid;
         } cases[] = {
-            {"EY141", "StuckOpen", true},     {"EY141", "Disconnected", true},
-            {"EY141", "Open", false},         {"EY141", "Rewired", false},
-            {"EY141", "Unclassified", false}, {"EY141", "Offset", false},
-            {"EY141", "Melted", false},       {"IT140", "Stuck", true},
-            {"IT140", "Nominal", false},      {"GHOST1", "StuckOpen", false},
-            {"NOPE", "StuckOpen", false},
+            {"EY141", "StuckOpen", true},   {"EY141", "Disconnected", true},  {"EY141", "Open", false},
+            {"EY141", "Rewired", false},    {"EY141", "Unclassified", false}, {"EY141", "Offset", false},
+            {"EY141", "Melted", false},     {"IT140", "Stuck", true},         {"IT140", "Nominal", false},
+            {"GHOST1", "StuckOpen", false}, {"NOPE", "StuckOpen", false},
         };
         for (const auto& c : cases) {
-            EXPECT_EQ(catalog->isFaultModeValid(c.component, c.mode), c.valid)
-                << c.component << " " << c.mode;
+            EXPECT_EQ(catalog->isFaultModeValid(c.component, c.mode), c.valid) << c.component << " " << c.mode;
         }
         EXPECT_TRUE(catalog->isComponentValid("IT140"));
         EXPECT_FALSE(catalog->isComponentValid("GHOST1"));
@@ -126,17 +121,14 @@ TEST(SystemCatalog, ReadsCostsAndRepeatedComponentsAsWritten) {
         TempDir home;
         TempDir catalogs;
         useCatalogDir(home, catalogs.path());
-        catalogs.write(
-            "Costs.xml",
-            catalog(component("A", " 2.5 units", "Relay") + component("B", "n/a", "Relay") +
-                    component("C", "", "Relay") + component("D", "-1e3", "Sensor") +
-                    component("A", "7", "Sensor") + component("E", "4", "Sensor", "sensor") +
-                    component("F", "3EUR", "Relay") + component("G", "\n 2.5e-1x", "Relay") +
-                    component("H", ".5e", "Relay") + component("I", "+6.", "Relay")));
+        catalogs.write("Costs.xml", catalog(component("A", " 2.5 units", "Relay") + component("B", "n/a", "Relay") +
+                                            component("C", "", "Relay") + component("D", "-1e3", "Sensor") +
+                                            component("A", "7", "Sensor") + component("E", "4", "Sensor", "sensor") +
+                                            component("F", "3EUR", "Relay") + component("G", "\n 2.5e-1x", "Relay") +
+                                            component("H", ".5e", "Relay") + component("I", "+6.", "Relay")));
         const SystemCatalog* catalog = SystemCatalog::getInstance("Costs");
-        const std::map<std::string, double> costs{
-            {"A", 7}, {"B", 0},    {"C", 0},   {"D", -1000}, {"E", 4},
-            {"F", 3}, {"G", 0.25}, {"H", 0.5}, {"I", 6}};
+        const std::map<std::string, double> costs{{"A", 7}, {"B", 0},    {"C", 0},   {"D", -1000}, {"E", 4},
+                                                  {"F", 3}, {"G", 0.25}, {"H", 0.5}, {"I", 6}};
         EXPECT_EQ(catalog->getSensorsAndCosts(), costs);
         // A repeated component keeps the fault modes of both its entries.
         EXPECT_EQ(*catalog->getFaultModeIDs("A"), (Modes{"Offset", "StuckOpen"}));
@@ -152,45 +144,37 @@ TEST(SystemCatalog, RefusesABrokenCatalogAndCachesNothing) {
         const std::string unopened = ": unable to open system catalog file.";
         const struct {
             const char* system;
-            std::string text;  // empty: no file at all
+            std::string text; // empty: no file at all
             std::string message;
         } cases[] = {
             {"Missing", "", catalogs.path() + "/Missing.xml" + unopened},
-            {"Malformed", "<systemCatalog><systems>",
-             catalogs.path() + "/Malformed.xml" + unopened},
-            {"NoSystems", "<systemCatalog><componentTypeCatalog/></systemCatalog>",
-             access + " systems not found."},
-            {"NoProbeCost",
-             catalog("<component><name>A</name><componentType>Relay</componentType></component>"),
+            {"Malformed", "<systemCatalog><systems>", catalogs.path() + "/Malformed.xml" + unopened},
+            {"NoSystems", "<systemCatalog><componentTypeCatalog/></systemCatalog>", access + " systems not found."},
+            {"NoProbeCost", catalog("<component><name>A</name><componentType>Relay</componentType></component>"),
              access + " probeCost not found."},
             {"NoModesRef",
-             catalog(component("A", "1", "Bare"),
-                     TYPES + "<componentType><name>Bare</name></componentType>"),
+             catalog(component("A", "1", "Bare"), TYPES + "<componentType><name>Bare</name></componentType>"),
              access + " modesRef not found."},
             {"NoModesRefNorModeCatalog",
-             withoutModeCatalog(catalog(component("A", "1", "Bare"),
-                                        TYPES + "<componentType><name>Bare</name></componentType>", "")),
+             withoutModeCatalog(
+                 catalog(component("A", "1", "Bare"), TYPES + "<componentType><name>Bare</name></componentType>", "")),
              access + " modesRef not found."},
-            {"NoModeGroups", catalog(component("A", "1", "Relay"), TYPES, ""),
-             access + " modeGroup not found."},
+            {"NoModeGroups", catalog(component("A", "1", "Relay"), TYPES, ""), access + " modeGroup not found."},
             {"UnknownType", catalog(component("A", "1", "Pump")), access},
             {"UnknownGroup",
-             catalog(component("A", "1", "Valve"),
-                     TYPES + "<componentType><name>Valve</name>"
-                             "<modesRef>ValveFaults</modesRef></componentType>"),
+             catalog(component("A", "1", "Valve"), TYPES + "<componentType><name>Valve</name>"
+                                                           "<modesRef>ValveFaults</modesRef></componentType>"),
              access},
             {"EmptyTypeName",
-             catalog(
-                 component("A", "1", ""),
-                 "<componentType><name></name><modesRef>RelayFaults</modesRef></componentType>"),
+             catalog(component("A", "1", ""),
+                     "<componentType><name></name><modesRef>RelayFaults</modesRef></componentType>"),
              access},
         };
         for (const auto& c : cases) {
             if (!c.text.empty()) {
                 catalogs.write(std::string(c.system) + ".xml", c.text);
             }
-            EXPECT_EQ(thrownMessage([&] { SystemCatalog::getInstance(c.system); }), c.message)
-                << c.system;
+            EXPECT_EQ(thrownMessage([&] { SystemCatalog::getInstance(c.system); }), c.message) << c.system;
             catalogs.write(std::string(c.system) + ".xml", VALID);
             const SystemCatalog* repaired = SystemCatalog::getInstance(c.system);
             EXPECT_TRUE(repaired->isComponentValid("EY141")) << c.system;
@@ -209,9 +193,8 @@ TEST(SystemCatalog, RefusesANameThatCouldLeaveTheCatalogDirectory) {
         catalogs.write("sub/...xml", VALID);
         useCatalogDir(home, catalogs.path() + "/sub");
         for (const std::string name : {"../sub/Bed", "", "..", "./Bed", "/Bed"}) {
-            EXPECT_EQ(
-                thrownMessage([&] { SystemCatalog::getInstance(name); }),
-                "Invalid system name '" + name + "': it must not be empty or hold '/' or '..'.")
+            EXPECT_EQ(thrownMessage([&] { SystemCatalog::getInstance(name); }),
+                      "Invalid system name '" + name + "': it must not be empty or hold '/' or '..'.")
                 << name;
         }
         EXPECT_TRUE(SystemCatalog::getInstance("Bed")->isComponentValid("EY141"));
@@ -223,7 +206,6 @@ TEST(SystemCatalog, NeedsTheCatalogDirectoryInTheConfiguration) {
         TempDir home;
         home.write("Zel.cfg", "RUN_ORACLE \"TRUE\"\n");
         setenv("ZEL_HOME", home.path().c_str(), 1);
-        EXPECT_EQ(thrownMessage([] { SystemCatalog::getInstance("TestBed"); }),
-                  "Config key SYSTEMCAT_DIR not found.");
+        EXPECT_EQ(thrownMessage([] { SystemCatalog::getInstance("TestBed"); }), "Config key SYSTEMCAT_DIR not found.");
     });
 }

@@ -40,6 +40,6 @@ private:
     std::string m_path;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

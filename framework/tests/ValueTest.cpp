@@ -1,10 +1,10 @@
 #include "BoolValue.h"
 #include "IntegerValue.h"
 #include "Literal.h"
-#include "RealValue.h"
-#include "StringValue.h"
 #include "MessageDriver.h"
+#include "RealValue.h"
 #include "SensorData.h"
+#include "StringValue.h"
 #include "ZelData.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ std::string textOf(const Value& value) {
     return out.str();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Value, TextFormsMarkWholeRealsAndQuoteStringsVerbatim) {
     struct Case {
@@ -66,11 +66,8 @@ TEST(Value, RealKeepsTheCallersStreamSettings) {
         const char* text;
     };
     const Case cases[] = {
-        {2.0, 3, true, "2.000"},
-        {2.4, 0, true, "2.0"},
-        {722735.3, 6, false, "722735.0"},
-        {-999999.7, 6, false, "-1e+06"},
-        {2.5, 1, false, "2.0"},
+        {2.0, 3, true, "2.000"},         {2.4, 0, true, "2.0"},  {722735.3, 6, false, "722735.0"},
+        {-999999.7, 6, false, "-1e+06"}, {2.5, 1, false, "2.0"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;

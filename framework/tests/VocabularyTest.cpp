@@ -26,7 +26,7 @@ Fault faultWith(const std::string& component, const std::string& mode, const std
 
 FaultSet faults(std::initializer_list<Fault> list) { return FaultSet(list); }
 
-}  // namespace
+} // namespace
 
 TEST(Command, SetKeepsOneIdentifierWithDifferentValuesInTextOrder) {
     IntegerValue ten(10), nine(9), otherNine(9);

@@ -1,6 +1,6 @@
+#include "ZelConfig.h"
 #include "FreshProcess.h"
 #include "TempDir.h"
-#include "ZelConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,21 @@ namespace {
 
 const std::string LONG_VALUE(5000, 'x');
 
-const std::string SAMPLE_FILE =
-    "SL_SDS_PORT \"6001\"\n"
-    "SR_SL_PORT = \"6002\"\n"
-    "SYSTEMCAT_DIR \"/opt/zel/catalog dir\" trailing \"text\"\n"
-    "UNCLOSED \"rest of the line\n"
-    "BARE value without quotes\n"
-    "ALONE\n"
-    "EMPTY \"\"\n"
-    "SL_SDS_PORT \"7001\"\n"
-    "SPACED \" 42abc\"\n"
-    "LETTERS \"abc\"\n"
-    "NEGATIVE \"-17\"\n"
-    "BIG \"99999999999\"\n"
-    "BLANK \"\"\n"
-    "LONG \"" +
-    LONG_VALUE + "\"\n";
+const std::string SAMPLE_FILE = "SL_SDS_PORT \"6001\"\n"
+                                "SR_SL_PORT = \"6002\"\n"
+                                "SYSTEMCAT_DIR \"/opt/zel/catalog dir\" trailing \"text\"\n"
+                                "UNCLOSED \"rest of the line\n"
+                                "BARE value without quotes\n"
+                                "ALONE\n"
+                                "EMPTY \"\"\n"
+                                "SL_SDS_PORT \"7001\"\n"
+                                "SPACED \" 42abc\"\n"
+                                "LETTERS \"abc\"\n"
+                                "NEGATIVE \"-17\"\n"
+                                "BIG \"99999999999\"\n"
+                                "BLANK \"\"\n"
+                                "LONG \"" +
+                                LONG_VALUE + "\"\n";
 
 // Writes Zel.cfg holding text into home and points ZEL_HOME at home + suffix.
 void useConfig(const TempDir& home, const std::string& text, const std::string& suffix = "") {
@@ -41,7 +40,7 @@ void useConfig(const TempDir& home, const std::string& text, const std::string& 
     setenv("ZEL_HOME", (home.path() + suffix).c_str(), 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZelConfig, ReadsEachLineByItsQuotingRules) {
     expectInFreshProcess([] {
@@ -53,7 +52,7 @@ TEST(ZelConfig, ReadsEachLineByItsQuotingRules) {
             const char* key;
             std::string value;
         } cases[] = {
-            {"SL_SDS_PORT", "6001"},  // the first of two lines wins
+            {"SL_SDS_PORT", "6001"}, // the first of two lines wins
             {"SR_SL_PORT", "6002"},
             {"SYSTEMCAT_DIR", "/opt/zel/catalog dir"},
             {"UNCLOSED", "rest of the line"},
@@ -65,8 +64,7 @@ TEST(ZelConfig, ReadsEachLineByItsQuotingRules) {
         for (const auto& c : cases) {
             EXPECT_EQ(config->get(c.key), c.value) << c.key;
         }
-        EXPECT_EQ(thrownMessage([&] { config->get("RUN_ORACLE"); }),
-                  "Config key RUN_ORACLE not found.");
+        EXPECT_EQ(thrownMessage([&] { config->get("RUN_ORACLE"); }), "Config key RUN_ORACLE not found.");
     });
 }
 
@@ -89,7 +87,7 @@ TEST(ZelConfig, ReadsNumbersUpToTheFirstCharacterThatIsNoDigit) {
             {"LETTERS", false, "Config key LETTERS is badly formed or not an int."},
             {"LETTERS", true, "Config key LETTERS is badly formed or not an int."},
             {"BLANK", false, "Config key BLANK is badly formed or not an int."},
-            {"BIG", false, "Config key BIG is badly formed or not an int."},  // beyond int
+            {"BIG", false, "Config key BIG is badly formed or not an int."}, // beyond int
             {"SDS_DA_PORT", false, "Config key SDS_DA_PORT not found."},
             {"SDS_DA_PORT", true, "Config key SDS_DA_PORT not found."},
         };
@@ -128,8 +126,7 @@ TEST(ZelConfig, AFailedCreationLeavesNoInstanceAndIsRetried) {
 
         TempDir home;
         setenv("ZEL_HOME", home.path().c_str(), 1);
-        EXPECT_EQ(thrownMessage([] { ZelConfig::getInstance(); }),
-                  "Unable to open ZEL Directory config file.");
+        EXPECT_EQ(thrownMessage([] { ZelConfig::getInstance(); }), "Unable to open ZEL Directory config file.");
 
         home.write("Zel.cfg", "RUN_ORACLE \"TRUE\"\n");
         ASSERT_NE(ZelConfig::getInstance(), nullptr);

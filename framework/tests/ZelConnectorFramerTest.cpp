@@ -87,7 +87,7 @@ std::vector<std::string> readBack(const std::vector<std::string>& chunks) {
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZelConnectorFramer, RecordsSurviveEveryTwoWaySplit) {
     const std::string stream = joined();
@@ -113,8 +113,7 @@ TEST(ZelConnectorFramer, SplitRightAfterSemicolonInStringWaitsForTheRest) {
 TEST(ZelConnectorFramer, CutsAtTheLastSemicolonAndKeepsTheRestPending) {
     const std::string text = "scenarioStatus @1 DA_READY;\nscenarioStatus @2 SR_READY;\nsens";
     ZelConnectorFramer framer;
-    EXPECT_EQ(framer.append(text.data(), text.size()),
-              "scenarioStatus @1 DA_READY;\nscenarioStatus @2 SR_READY;");
+    EXPECT_EQ(framer.append(text.data(), text.size()), "scenarioStatus @1 DA_READY;\nscenarioStatus @2 SR_READY;");
     EXPECT_EQ(framer.pending(), "\nsens");
     EXPECT_EQ(framer.append("ors @3 {  };", 12), "\nsensors @3 {  };");
 }
@@ -137,9 +136,7 @@ TEST(ZelConnectorFramer, ChunksReadBackAsTheRecordsWrittenWhereverTheStreamSplit
 }
 
 // The reader reads the whole stream as one text the same way.
-TEST(ZelConnectorFramer, ReaderReadsTheWholeStreamAsWritten) {
-    EXPECT_EQ(readBack({joined()}), kRecords);
-}
+TEST(ZelConnectorFramer, ReaderReadsTheWholeStreamAsWritten) { EXPECT_EQ(readBack({joined()}), kRecords); }
 
 // Until a later quote tells, a backslash-quote may close its string or not;
 // settling reads it as closing, as the reader does when no quote follows.

@@ -2,8 +2,8 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <atomic>
@@ -139,7 +139,7 @@ std::vector<std::string> listeningAddresses(int port) {
     std::ifstream table("/proc/net/tcp");
     std::vector<std::string> addresses;
     std::string line;
-    std::getline(table, line);  // the heading
+    std::getline(table, line); // the heading
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string slot, local, remote, state;
@@ -157,7 +157,7 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZelConnectorImp, DeliversRecordsWholeHoweverTheBytesArrive) {
     struct Case {
@@ -169,15 +169,9 @@ TEST(ZelConnectorImp, DeliversRecordsWholeHoweverTheBytesArrive) {
         {"DA",
          {"scenarioStatus @1 DA_READY;\nscenarioStatus @2 SR_READY;\n"},
          {"scenarioStatus @1 <DA> DA_READY;", "scenarioStatus @2 <DA> SR_READY;"}},
-        {"DA",
-         {"scenarioStatus @1 DA_R", "EADY;\n"},
-         {"scenarioStatus @1 <DA> DA_READY;"}},
-        {"DA",
-         {"command @3 X = 'a;", "b';\n"},
-         {"command @3 <DA> { X = 'a;b' };"}},
-        {"DA",
-         {"scenarioStatus @4 <SL> DA_READY;\n"},
-         {"scenarioStatus @4 <DA> DA_READY;"}},
+        {"DA", {"scenarioStatus @1 DA_R", "EADY;\n"}, {"scenarioStatus @1 <DA> DA_READY;"}},
+        {"DA", {"command @3 X = 'a;", "b';\n"}, {"command @3 <DA> { X = 'a;b' };"}},
+        {"DA", {"scenarioStatus @4 <SL> DA_READY;\n"}, {"scenarioStatus @4 <DA> DA_READY;"}},
         {"",
          {"scenarioStatus @4 <SL> DA_READY;\n", "scenarioStatus @5 SR_READY;\n"},
          {"scenarioStatus @4 <SL> DA_READY;", "scenarioStatus @5 SR_READY;"}},
@@ -211,9 +205,9 @@ TEST(ZelConnectorImp, MalformedTextBecomesOneErrorRecordAndTheLinkGoesOn) {
     const std::vector<std::string> lines = link.collector.waitFor(3);
     ASSERT_EQ(lines.size(), 3u);
     // The error goes first (it is delivered while parsing), without a source.
-    EXPECT_TRUE(std::regex_match(
-        lines[0], std::regex(R"(error @\d+ 'string stream:2\.1-3: syntax error, unexpected name\. )"
-                             R"(Attempting to parse: scenarioStatus @1 DA_READY;\nfoo;';)")))
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(error @\d+ 'string stream:2\.1-3: syntax error, unexpected name\. )"
+                                              R"(Attempting to parse: scenarioStatus @1 DA_READY;\nfoo;';)")))
         << lines[0];
     EXPECT_EQ(lines[1], "scenarioStatus @1 <DA> DA_READY;");
     EXPECT_EQ(lines[2], "scenarioStatus @2 <DA> SR_READY;");
@@ -239,7 +233,7 @@ TEST(ZelConnectorImp, ConnectWithoutListenerThrowsAndNoSocketSendsNothing) {
 TEST(ZelConnectorImp, ConcurrentInterruptedSendsKeepRecordsWhole) {
     struct sigaction action {};
     action.sa_handler = [](int) {};
-    sigaction(SIGUSR1, &action, nullptr);  // no SA_RESTART: sends return early
+    sigaction(SIGUSR1, &action, nullptr); // no SA_RESTART: sends return early
 
     RecordCollector received;
     LinkConnector receiver(&received);
@@ -388,7 +382,7 @@ TEST(ZelConnectorImp, RecordsAfterARefusedOneWaitForTheNextChunk) {
 TEST(ZelConnectorImp, BackslashEndedStringAndStrayQuoteLetLaterRecordsThrough) {
     struct Case {
         std::string first;
-        std::vector<std::string> delivered;  // patterns
+        std::vector<std::string> delivered; // patterns
     };
     const std::vector<Case> cases = {
         {"sensors @1 { p = 'C:\\' };\n",

@@ -91,7 +91,7 @@ TEST_F(MemProfiler, PublishesThePeakHeapUseOfAPreloadedProcess) {
     const std::string M = std::to_string(MB);
     const struct {
         std::vector<std::string> allocations;
-        int64_t peak;  // the counter reads at least this, and less than SLACK more
+        int64_t peak; // the counter reads at least this, and less than SLACK more
     } cases[] = {
         {{M, "free", M}, MB},
         {{M, M}, 2 * MB},
@@ -126,4 +126,4 @@ TEST(MemProfilerWithoutSegment, LeavesTheProcessAlone) {
     std::filesystem::remove_all(home);
 }
 
-}  // namespace
+} // namespace

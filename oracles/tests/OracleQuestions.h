@@ -21,15 +21,10 @@ using Parameters = std::vector<std::pair<std::string, ParameterValue>>;
 
 inline ParameterValue real(double value) { return std::make_shared<Zel::RealValue>(value); }
 inline ParameterValue integer(int value) { return std::make_shared<Zel::IntegerValue>(value); }
-inline ParameterValue text(const std::string& value)
-{
-    return std::make_shared<Zel::StringValue>(value);
-}
+inline ParameterValue text(const std::string& value) { return std::make_shared<Zel::StringValue>(value); }
 inline ParameterValue flag(bool value) { return std::make_shared<Zel::BoolValue>(value); }
 
-inline Zel::Fault makeFault(const std::string& component, const std::string& mode,
-                            const Parameters& parameters = {})
-{
+inline Zel::Fault makeFault(const std::string& component, const std::string& mode, const Parameters& parameters = {}) {
     Zel::Fault fault(component, mode);
     Zel::ValueMap owned;
     for (const auto& [name, value] : parameters)
@@ -38,36 +33,31 @@ inline Zel::Fault makeFault(const std::string& component, const std::string& mod
     return fault;
 }
 
-inline Zel::FaultSet faultSet(const std::vector<Zel::Fault>& faults)
-{
+inline Zel::FaultSet faultSet(const std::vector<Zel::Fault>& faults) {
     Zel::FaultSet set;
     for (const Zel::Fault& fault : faults)
         set.insert(fault);
     return set;
 }
 
-inline Zel::Command stringCommand(const std::string& id, const std::string& value)
-{
+inline Zel::Command stringCommand(const std::string& id, const std::string& value) {
     Zel::StringValue held(value);
     return Zel::Command(id, &held);
 }
 
-inline Zel::Command boolCommand(const std::string& id, bool value)
-{
+inline Zel::Command boolCommand(const std::string& id, bool value) {
     Zel::BoolValue held(value);
     return Zel::Command(id, &held);
 }
 
-inline Zel::CommandSet commandSet(const std::vector<Zel::Command>& commands)
-{
+inline Zel::CommandSet commandSet(const std::vector<Zel::Command>& commands) {
     Zel::CommandSet set;
     for (const Zel::Command& command : commands)
         set.insert(command);
     return set;
 }
 
-inline bool isAbortSet(const Zel::CommandSet& commands)
-{
+inline bool isAbortSet(const Zel::CommandSet& commands) {
     if (commands.size() != 1 || commands.begin()->getCommandID() != "systemAction")
         return false;
     auto value = dynamic_cast<const Zel::StringValue*>(commands.begin()->getValue());

@@ -28,14 +28,12 @@ public:
 protected:
     void handleCommandsImpl(const Zel::CommandSet&) override { hook(); }
 
-    Zel::CommandSet calculateRecoveryActionsImpl(const Zel::FaultSet&) override
-    {
+    Zel::CommandSet calculateRecoveryActionsImpl(const Zel::FaultSet&) override {
         hook();
         return commandSet({stringCommand("systemAction", "NOP")});
     }
 
-    double calculateCostImpl(const Zel::FaultSet&, const Zel::CommandSet&) override
-    {
+    double calculateCostImpl(const Zel::FaultSet&, const Zel::CommandSet&) override {
         hook();
         return 7.0;
     }
@@ -43,8 +41,7 @@ protected:
 
 // Runs `call` on a thread of its own. False when it has not returned within
 // a generous time: it is then taken to be stuck on a lock and left behind.
-bool returnsOnAnotherThread(std::function<void()> call)
-{
+bool returnsOnAnotherThread(std::function<void()> call) {
     std::packaged_task<void()> task(std::move(call));
     std::future<void> done = task.get_future();
     std::thread(std::move(task)).detach();
@@ -54,10 +51,9 @@ bool returnsOnAnotherThread(std::function<void()> call)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-TEST(OracleErrors, AreDistinctRuntimeErrorsKeepingTheirText)
-{
+TEST(OracleErrors, AreDistinctRuntimeErrorsKeepingTheirText) {
     static_assert(std::is_base_of_v<std::runtime_error, recoverable_error>);
     static_assert(std::is_base_of_v<std::runtime_error, unrecoverable_error>);
     static_assert(std::is_base_of_v<std::runtime_error, internal_error>);
@@ -75,8 +71,7 @@ TEST(OracleErrors, AreDistinctRuntimeErrorsKeepingTheirText)
         return "none";
     };
     EXPECT_EQ(kindOf([] { throw recoverable_error("A::b(): bad"); }), "recoverable: A::b(): bad");
-    EXPECT_EQ(kindOf([] { throw unrecoverable_error("A::b(): dead"); }),
-              "unrecoverable: A::b(): dead");
+    EXPECT_EQ(kindOf([] { throw unrecoverable_error("A::b(): dead"); }), "unrecoverable: A::b(): dead");
     EXPECT_EQ(kindOf([] { throw internal_error("A::b(): odd"); }), "internal: A::b(): odd");
 
     try {
@@ -86,16 +81,14 @@ TEST(OracleErrors, AreDistinctRuntimeErrorsKeepingTheirText)
     }
 }
 
-TEST(Oracle, HoldsTheCostConstants)
-{
+TEST(Oracle, HoldsTheCostConstants) {
     HookedOracle oracle;
     EXPECT_EQ(oracle.commandCost, 1.0);
     EXPECT_EQ(oracle.abortCost, 25.0);
     EXPECT_EQ(oracle.lossCost, 100.0);
 }
 
-TEST(Oracle, ThrowingQuestionPassesItsErrorOnAndReleasesTheGuard)
-{
+TEST(Oracle, ThrowingQuestionPassesItsErrorOnAndReleasesTheGuard) {
     HookedOracle oracle;
     oracle.hook = [] { throw unrecoverable_error("HookedOracle::calculateCostImpl(): stuck"); };
     try {
@@ -113,26 +106,21 @@ TEST(Oracle, ThrowingQuestionPassesItsErrorOnAndReleasesTheGuard)
     ASSERT_TRUE(returnsOnAnotherThread([&] { oracle.calculateRecoveryActions({}); }));
 }
 
-TEST(Oracle, LiteOracleStaysUsableFromAnotherThreadAfterABadQuestion)
-{
+TEST(Oracle, LiteOracleStaysUsableFromAnotherThreadAfterABadQuestion) {
     BrisaLiteOracle oracle(240000);
-    const Zel::FaultSet twoFaults =
-        faultSet({makeFault("EY244", "StuckOpen"), makeFault("CB262", "FailedOpen")});
+    const Zel::FaultSet twoFaults = faultSet({makeFault("EY244", "StuckOpen"), makeFault("CB262", "FailedOpen")});
     EXPECT_THROW(oracle.calculateCost(twoFaults, {}), recoverable_error);
 
     Zel::CommandSet answer;
-    ASSERT_TRUE(returnsOnAnotherThread([&] {
-        answer = oracle.calculateRecoveryActions(faultSet({makeFault("EY244", "StuckOpen")}));
-    }));
+    ASSERT_TRUE(returnsOnAnotherThread(
+        [&] { answer = oracle.calculateRecoveryActions(faultSet({makeFault("EY244", "StuckOpen")})); }));
     EXPECT_TRUE(isAbortSet(answer));
 }
 
-TEST(Oracle, AnswersOneQuestionAtATime)
-{
+TEST(Oracle, AnswersOneQuestionAtATime) {
     const std::vector<std::function<void(Oracle&)>> questions = {
         [](Oracle& oracle) { oracle.calculateRecoveryActions({}); },
-        [](Oracle& oracle) { oracle.calculateCost({}, {}); },
-        [](Oracle& oracle) { oracle.handleCommands({}); }};
+        [](Oracle& oracle) { oracle.calculateCost({}, {}); }, [](Oracle& oracle) { oracle.handleCommands({}); }};
 
     for (std::size_t holder = 0; holder < questions.size(); ++holder) {
         SCOPED_TRACE("holding question " + std::to_string(holder));
@@ -169,8 +157,7 @@ TEST(Oracle, AnswersOneQuestionAtATime)
     }
 }
 
-TEST(Oracle, DifferentOraclesDoNotWaitForEachOther)
-{
+TEST(Oracle, DifferentOraclesDoNotWaitForEachOther) {
     HookedOracle busy;
     HookedOracle idle;
     std::promise<void> release;

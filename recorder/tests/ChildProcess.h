@@ -92,8 +92,8 @@ public:
                 m_outText.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !readSome(m_out, m_outText, static_cast<int>(left.count()))) {
                 return std::nullopt;
             }
@@ -147,6 +147,6 @@ private:
     std::optional<int> m_status;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

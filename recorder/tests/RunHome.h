@@ -83,6 +83,6 @@ private:
     std::map<std::string, int> m_ports;
 };
 
-}  // namespace ZelTest
+} // namespace ZelTest
 
 #endif

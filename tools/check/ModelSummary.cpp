@@ -22,23 +22,20 @@ const VexoSystemModel::NameService& names() { return VexoSystemModel::NameServic
 std::string unqualified(const std::string& name) { return name.substr(name.rfind('.') + 1); }
 
 template <class List>
-void printNames(std::ostream& out, const char* label, const List& variables)
-{
+void printNames(std::ostream& out, const char* label, const List& variables) {
     out << "  " << label << " (" << variables.size() << "):";
     for (const auto* variable : variables)
         out << " " << names().getName(*variable);
     out << "\n";
 }
 
-std::string countText(VexoParameters::Parameters::Count count)
-{
+std::string countText(VexoParameters::Parameters::Count count) {
     return count == VexoParameters::Parameters::UNBOUNDED ? "UNBOUNDED" : std::to_string(count);
 }
 
-}  // namespace
+} // namespace
 
-void ModelSummary::printModel(std::ostream& out) const
-{
+void ModelSummary::printModel(std::ostream& out) const {
     printComponents(out);
     printVariables(out);
     printConstraints(out);
@@ -46,8 +43,7 @@ void ModelSummary::printModel(std::ostream& out) const
     out << "Commands: " << m_model.getCommands().size() << "\n";
 }
 
-void ModelSummary::printComponents(std::ostream& out) const
-{
+void ModelSummary::printComponents(std::ostream& out) const {
     out << "Components: " << m_model.getComponents().size() << "\n";
     for (const auto* component : m_model.getComponents()) {
         out << "  " << names().getName(*component) << ":";
@@ -57,8 +53,7 @@ void ModelSummary::printComponents(std::ostream& out) const
     }
 }
 
-void ModelSummary::printVariables(std::ostream& out) const
-{
+void ModelSummary::printVariables(std::ostream& out) const {
     std::map<std::string, unsigned> kinds;
     unsigned derivatives = 0;
     for (const auto* variable : m_model.getVariables()) {
@@ -77,16 +72,14 @@ void ModelSummary::printVariables(std::ostream& out) const
     printNames(out, "autonomous", partition.autonomous);
 }
 
-void ModelSummary::printConstraints(std::ostream& out) const
-{
+void ModelSummary::printConstraints(std::ostream& out) const {
     VexoSystemModel::SystemModel::ConstraintList all;
     m_model.getAllConstraints(all);
     out << "Constraints: " << all.size() << " (" << m_model.getConstraints().size() << " persistent, "
         << all.size() - m_model.getConstraints().size() << " in locations)\n";
 }
 
-void ModelSummary::printTransitions(std::ostream& out) const
-{
+void ModelSummary::printTransitions(std::ostream& out) const {
     unsigned guarded = 0;
     unsigned self = 0;
     for (const auto* transition : m_model.getTransitions()) {
@@ -100,8 +93,7 @@ void ModelSummary::printTransitions(std::ostream& out) const
         << " unguarded), " << self << " self\n";
 }
 
-void ModelSummary::printHarness(std::ostream& out) const
-{
+void ModelSummary::printHarness(std::ostream& out) const {
     const auto& partition = m_model.getVariablePartition();
     printNames(out, "inputs", partition.inputs);
     printNames(out, "outputs", partition.outputs);
@@ -127,7 +119,8 @@ void ModelSummary::printHarness(std::ostream& out) const
     if (p.getIntegratorType() != P::DEFAULT_INTEGRATOR_TYPE)
         changed.push_back("integrator " + std::to_string(p.getIntegratorType()));
     if (p.getNoiseType() != P::DEFAULT_NOISE_TYPE)
-        changed.push_back("noise model " + std::string(p.getNoiseType() == VexoParameters::CONSTANT_NOISE ? "constant" : "percentage"));
+        changed.push_back("noise model " +
+                          std::string(p.getNoiseType() == VexoParameters::CONSTANT_NOISE ? "constant" : "percentage"));
     if (p.getNumberOfSamples() != P::DEFAULT_NUMBER_OF_SAMPLES)
         changed.push_back("samples " + countText(p.getNumberOfSamples()));
     if (p.getTransitionType() != P::DEFAULT_TRANSITION_TYPE)
@@ -153,8 +146,7 @@ void ModelSummary::printHarness(std::ostream& out) const
     out << "\n";
 }
 
-void ModelSummary::printScenario(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const
-{
+void ModelSummary::printScenario(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const {
     unsigned commands = 0;
     unsigned observations = 0;
     out << "  " << scenario.size() << " times:";

@@ -23,7 +23,7 @@ bool is(const Zel::ZelData& record) {
     return dynamic_cast<const Record*>(&record) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void RecordSummary::count(const Zel::ZelData& record) { ++m_counts[kindOf(record)]; }
 
@@ -37,13 +37,21 @@ void RecordSummary::print(std::ostream& out) const {
 
 std::size_t RecordSummary::kindOf(const Zel::ZelData& record) {
     using namespace Zel;
-    if (is<ScenarioData>(record)) return 0;
-    if (is<ScenarioStatusData>(record)) return 1;
-    if (is<SensorData>(record)) return 2;
-    if (is<CommandData>(record)) return 3;
-    if (is<DiagnosisData>(record)) return 4;
-    if (is<RecoveryData>(record)) return 5;
-    if (is<ProfilingData>(record)) return 6;
-    if (is<FaultInjectData>(record)) return 7;
+    if (is<ScenarioData>(record))
+        return 0;
+    if (is<ScenarioStatusData>(record))
+        return 1;
+    if (is<SensorData>(record))
+        return 2;
+    if (is<CommandData>(record))
+        return 3;
+    if (is<DiagnosisData>(record))
+        return 4;
+    if (is<RecoveryData>(record))
+        return 5;
+    if (is<ProfilingData>(record))
+        return 6;
+    if (is<FaultInjectData>(record))
+        return 7;
     return 8;
 }

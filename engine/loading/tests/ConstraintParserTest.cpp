@@ -15,8 +15,7 @@ using VexoExpressionTreeNodes::ExpressionNode;
 
 class ConstraintParserTest : public LoadingFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LoadingFixture::SetUp();
         m_loader = std::make_unique<VexoLoaders::SystemModelLoader>(*m_model, true);
         m_loader->createEnumerationDomain("Mode", "on off open ");
@@ -30,21 +29,18 @@ protected:
         m_loader->createConstant("k", "Real", "2");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         m_loader.reset();
         LoadingFixture::TearDown();
     }
 
-    std::unique_ptr<ExpressionNode> parse(const std::string& text)
-    {
+    std::unique_ptr<ExpressionNode> parse(const std::string& text) {
         return std::unique_ptr<ExpressionNode>(
             VexoLoaders::ConstraintParser::parse(text, *m_model, m_loader->getSymbolTable(), nullptr));
     }
 
     // The printed tree, or the error message.
-    std::string outcome(const std::string& text)
-    {
+    std::string outcome(const std::string& text) {
         try {
             return parse(text)->toString(true);
         } catch (const std::runtime_error& e) {
@@ -60,8 +56,7 @@ struct Case {
     const char* expected;
 };
 
-TEST_F(ConstraintParserTest, PrecedenceAndAssociativityShapeTheTree)
-{
+TEST_F(ConstraintParserTest, PrecedenceAndAssociativityShapeTheTree) {
     const Case cases[] = {
         {"x - 1", "(x)-(1)"},
         {"b => b => b", "((b)=>(b))=>(b)"},
@@ -88,8 +83,7 @@ TEST_F(ConstraintParserTest, PrecedenceAndAssociativityShapeTheTree)
         EXPECT_EQ(outcome(c.text), c.expected) << c.text;
 }
 
-TEST_F(ConstraintParserTest, LexicalAndSyntaxErrorsCarryTheFirstMessage)
-{
+TEST_F(ConstraintParserTest, LexicalAndSyntaxErrorsCarryTheFirstMessage) {
     const Case cases[] = {
         {"x-1", "In expression 'x-1': syntax error"},
         {"", "In expression '': syntax error"},
@@ -112,8 +106,7 @@ TEST_F(ConstraintParserTest, LexicalAndSyntaxErrorsCarryTheFirstMessage)
         EXPECT_EQ(outcome(c.text), c.expected) << c.text;
 }
 
-TEST_F(ConstraintParserTest, OperandKindsAreCheckedWithTheirMessages)
-{
+TEST_F(ConstraintParserTest, OperandKindsAreCheckedWithTheirMessages) {
     const std::string unknown = " command, constant, enumeration domain element or variable";
     const Case cases[] = {
         {"x + true", "In expression 'x + true': Attempt to apply binary arithmetic operator '+' to boolean operand"},
@@ -136,15 +129,13 @@ TEST_F(ConstraintParserTest, OperandKindsAreCheckedWithTheirMessages)
     EXPECT_EQ(outcome("sinx > 1"), "In expression 'sinx > 1': Identifier 'sinx' is not the name of a " + unknown);
 }
 
-const VexoValue::EnumerationDomainElement* rightElement(const ExpressionNode& tree)
-{
+const VexoValue::EnumerationDomainElement* rightElement(const ExpressionNode& tree) {
     const auto& op = static_cast<const VexoExpressionTreeNodes::OperatorNode&>(tree);
     const auto& constant = dynamic_cast<const VexoExpressionTreeNodes::ConstantOperandNode&>(*op.getRightChild());
     return static_cast<const VexoValue::EnumerationValue&>(*constant.getValue()).anElement();
 }
 
-TEST_F(ConstraintParserTest, SharedElementNamesAreRetriedInTheVariablesDomain)
-{
+TEST_F(ConstraintParserTest, SharedElementNamesAreRetriedInTheVariablesDomain) {
     const auto& names = VexoSystemModel::NameService::getInstance();
     const auto* valveOpen = names.lookupEnumerationDomainElement("Valve.open");
     const auto* modeOpen = names.lookupEnumerationDomainElement("Mode.open");
@@ -159,22 +150,19 @@ TEST_F(ConstraintParserTest, SharedElementNamesAreRetriedInTheVariablesDomain)
               "In expression 'valve = on': Attempt to apply equality operator '=' to uncomparable operands");
 }
 
-TEST_F(ConstraintParserTest, ParserStackIsLimited)
-{
+TEST_F(ConstraintParserTest, ParserStackIsLimited) {
     const std::string shallow = std::string(2000, '(') + "x" + std::string(2000, ')');
     EXPECT_EQ(outcome(shallow), "x");
     const std::string deep = std::string(12000, '(') + "x" + std::string(12000, ')');
     EXPECT_EQ(outcome(deep), "In expression '" + deep + "': memory exhausted");
 }
 
-TEST_F(ConstraintParserTest, NumberOutOfRangeIsReported)
-{
+TEST_F(ConstraintParserTest, NumberOutOfRangeIsReported) {
     const std::string huge = "1" + std::string(400, '0');
     EXPECT_EQ(outcome("x = " + huge), "In expression 'x = " + huge + "': Unable to parse number accepted by lexer");
 }
 
-TEST_F(ConstraintParserTest, StateIsClearedBetweenParses)
-{
+TEST_F(ConstraintParserTest, StateIsClearedBetweenParses) {
     EXPECT_THROW(parse("x = 3 # 4"), std::runtime_error);
     EXPECT_EQ(outcome("x = 3"), "(x)=(3)");
     EXPECT_EQ(VexoLoaders_Impl::getParseErrorMessage(), "");
@@ -183,8 +171,7 @@ TEST_F(ConstraintParserTest, StateIsClearedBetweenParses)
 
 class ScopedLookupTest : public LoadingFixture {};
 
-TEST_F(ScopedLookupTest, ComponentScopeIsSearchedBeforeTheTopLevel)
-{
+TEST_F(ScopedLookupTest, ComponentScopeIsSearchedBeforeTheTopLevel) {
     VexoLoaders::SystemModelLoader loader(*m_model, false);
     const auto* pump = loader.createComponent("pump", nullptr);
     loader.createVariable("speed", "Real", false, "");
@@ -203,8 +190,7 @@ TEST_F(ScopedLookupTest, ComponentScopeIsSearchedBeforeTheTopLevel)
     EXPECT_EQ(text("pump.start"), "pump.start");
 }
 
-TEST_F(ScopedLookupTest, NestedNamesMustBePlainIdentifiers)
-{
+TEST_F(ScopedLookupTest, NestedNamesMustBePlainIdentifiers) {
     VexoLoaders::SystemModelLoader nested(*m_model, false);
     try {
         nested.createVariable("pump.speed", "Real", false, "");
@@ -216,4 +202,4 @@ TEST_F(ScopedLookupTest, NestedNamesMustBePlainIdentifiers)
     EXPECT_NE(flat.createVariable("pump.speed", "Real", false, ""), nullptr);
 }
 
-}  // namespace
+} // namespace

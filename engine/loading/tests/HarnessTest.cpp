@@ -3,40 +3,37 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "BooleanValue.h"
+#include "Component.h"
 #include "Covariance.h"
 #include "LoadingFixture.h"
 #include "NameService.h"
 #include "ParameterSetter.h"
 #include "Parameters.h"
+#include "RealValue.h"
 #include "RunInitializer.h"
 #include "SquareMatrix.h"
 #include "Value.h"
-#include "BooleanValue.h"
-#include "RealValue.h"
 #include "ValueCreator.h"
 #include "Variable.h"
-#include "Component.h"
 #include "VariablePartition.h"
 
 namespace {
 
 using VexoParameters::Parameters;
 
-const char* const MODEL =
-    "Component P\nLocation P.on P\nLocation P.off P\nComponent Q\n"
-    "Variable P.h Real true NONE\nVariable P.u Real false NONE\nVariable P.y Real false NONE\n"
-    "Variable P.b Boolean false NONE\n";
+const char* const MODEL = "Component P\nLocation P.on P\nLocation P.off P\nComponent Q\n"
+                          "Variable P.h Real true NONE\nVariable P.u Real false NONE\nVariable P.y Real false NONE\n"
+                          "Variable P.b Boolean false NONE\n";
 
 class HarnessTest : public LoadingFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LoadingFixture::SetUp();
         ASSERT_EQ(loadModel(MODEL), "");
     }
 
-    std::string harness(const std::string& lines)
-    {
+    std::string harness(const std::string& lines) {
         return loadHarness("Component P on\nStateVariable P.h 1\n" + lines);
     }
 
@@ -48,8 +45,7 @@ struct Case {
     const char* expected;
 };
 
-TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages)
-{
+TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages) {
     const Case cases[] = {
         {"Component Z on", "Loading ASCII Harness - Cannot find Component 'Z' specified in harness file"},
         {"Component P idle", "Loading ASCII Harness - Cannot find Location 'P.idle' specified in harness file"},
@@ -83,7 +79,8 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages)
     };
     for (const auto& c : cases) {
         SetUp();
-        const std::string file = writeFile(std::string("Component P on\nStateVariable P.h 1\n") + c.lines + "\n", ".vah");
+        const std::string file =
+            writeFile(std::string("Component P on\nStateVariable P.h 1\n") + c.lines + "\n", ".vah");
         std::string expected = c.expected;
         if (expected.find("FILE") != std::string::npos)
             expected.replace(expected.find("FILE"), 4, file);
@@ -94,8 +91,7 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages)
     }
 }
 
-TEST_F(HarnessTest, ParameterWordsInAnyLetterCase)
-{
+TEST_F(HarnessTest, ParameterWordsInAnyLetterCase) {
     ASSERT_EQ(harness("Parameter MaximumCandidateCount unbounded\nParameter maximumcandidatesize 3x\n"
                       "Parameter HISTORYTIME 2.5\nParameter NoiseModel CONSTANT\nParameter integrator Runge-Kutta\n"
                       "Parameter maximumcandidategenerationtime 7\nParameter useDependencyGraphs FALSE\n"
@@ -113,8 +109,7 @@ TEST_F(HarnessTest, ParameterWordsInAnyLetterCase)
     EXPECT_FALSE(parameters().areValuesDefault());
 }
 
-TEST_F(HarnessTest, ResetKeepsBacktrackingCountsAndGenerationDefault)
-{
+TEST_F(HarnessTest, ResetKeepsBacktrackingCountsAndGenerationDefault) {
     ASSERT_EQ(harness("Parameter commandstobacktrackacross 2\nParameter maximumcandidategenerationtime 9\n"
                       "Parameter maximumcandidatecount 4\n"),
               "");
@@ -125,8 +120,7 @@ TEST_F(HarnessTest, ResetKeepsBacktrackingCountsAndGenerationDefault)
     EXPECT_EQ(parameters().getMaximumCandidateCount(), 1u);
 }
 
-TEST_F(HarnessTest, StoreRefusesOutOfRangeValues)
-{
+TEST_F(HarnessTest, StoreRefusesOutOfRangeValues) {
     auto message = [](auto action) {
         try {
             action();
@@ -152,8 +146,7 @@ TEST_F(HarnessTest, StoreRefusesOutOfRangeValues)
     EXPECT_FALSE(p.isCandidateGenerationBounded());
 }
 
-TEST_F(HarnessTest, ObsoleteParametersOnlyWarn)
-{
+TEST_F(HarnessTest, ObsoleteParametersOnlyWarn) {
     std::ostringstream captured;
     auto* old = std::cerr.rdbuf(captured.rdbuf());
     const std::string result = harness("Parameter noisepresent yes\n");
@@ -164,8 +157,7 @@ TEST_F(HarnessTest, ObsoleteParametersOnlyWarn)
     EXPECT_TRUE(parameters().areValuesDefault());
 }
 
-TEST_F(HarnessTest, NoisesAndCovariance)
-{
+TEST_F(HarnessTest, NoisesAndCovariance) {
     ASSERT_EQ(loadHarness("Component P off\nInputVariable P.u\nOutputVariable P.y 0.3\nOutputVariable P.y\n"
                           "StateVariable P.h 2.5 0.04\n"),
               "");
@@ -187,8 +179,7 @@ TEST_F(HarnessTest, NoisesAndCovariance)
     EXPECT_EQ(value.str(), "2.5");
 }
 
-TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise)
-{
+TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise) {
     ASSERT_EQ(harness("OutputVariable P.y\n"), "");
     const auto* y = VexoSystemModel::NameService::getInstance().findVariable("P.y", true, nullptr);
     EXPECT_DOUBLE_EQ(y->getSensorNoise(), VexoSystemModel::Variable::DEFAULT_NOISE);
@@ -196,8 +187,7 @@ TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise)
     EXPECT_DOUBLE_EQ(m_model->getCovariance().getSensorNoise()(0, 0), 1e-8);
 }
 
-TEST_F(HarnessTest, MissingInitialConditionsAreRefused)
-{
+TEST_F(HarnessTest, MissingInitialConditionsAreRefused) {
     EXPECT_EQ(loadHarness("StateVariable P.h 1\n"), "At least one initial location or value is missing");
     SetUp();
     EXPECT_EQ(loadHarness("Component P on\n"), "At least one initial location or value is missing");
@@ -205,8 +195,7 @@ TEST_F(HarnessTest, MissingInitialConditionsAreRefused)
 
 class RunInitializerTest : public HarnessTest {};
 
-TEST_F(RunInitializerTest, ChecksItsDeclarations)
-{
+TEST_F(RunInitializerTest, ChecksItsDeclarations) {
     VexoLoaders::RunInitializer init(*m_model);
     const auto& names = VexoSystemModel::NameService::getInstance();
     const auto& h = *names.findVariable("P.h", true, nullptr);
@@ -242,4 +231,4 @@ TEST_F(RunInitializerTest, ChecksItsDeclarations)
     EXPECT_EQ(message([&] { init.createHybridState(); }), "Only one HybridState can be created.");
 }
 
-}  // namespace
+} // namespace

@@ -18,8 +18,7 @@
 // write model texts to temporary files and load them through the reader.
 class LoadingFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         VexoParameters::Parameters::getInstance().reset();
         VexoLoaders_Impl::initializeParsing();
         // The old model goes first: its destructor clears the name service the new one registers with.
@@ -28,8 +27,7 @@ protected:
         m_model = std::make_unique<VexoSystemModel::SystemModel>();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         m_state.reset();
         m_model.reset();
         VexoParameters::Parameters::destroy();
@@ -37,8 +35,7 @@ protected:
             std::remove(file.c_str());
     }
 
-    std::string writeFile(const std::string& text, const std::string& extension)
-    {
+    std::string writeFile(const std::string& text, const std::string& extension) {
         char pattern[] = "/tmp/loadingXXXXXX";
         const int fd = mkstemp(pattern);
         close(fd);
@@ -50,21 +47,18 @@ protected:
     }
 
     // "" when the model loads, else the reader's message.
-    std::string loadModel(const std::string& text)
-    {
+    std::string loadModel(const std::string& text) {
         if (m_reader.readModel(*m_model, writeFile(text, ".vam")))
             return "";
         return m_reader.getErrorMessage();
     }
 
-    std::string loadHarness(const std::string& text)
-    {
+    std::string loadHarness(const std::string& text) {
         m_state.reset(m_reader.initializeModel(*m_model, writeFile(text, ".vah")));
         return m_state ? "" : m_reader.getErrorMessage();
     }
 
-    static std::string dataFile(const std::string& name)
-    {
+    static std::string dataFile(const std::string& name) {
         const char* root = std::getenv("ZEL_TEST_DATA");
         return std::string(root != nullptr ? root : "data") + "/models/" + name;
     }

@@ -1,19 +1,19 @@
 #include <sstream>
 
+#include "Bindings.h"
+#include "BooleanValue.h"
 #include "Constraint.h"
 #include "DomainCreator.h"
 #include "ExpressionNode.h"
-#include "Transition.h"
 #include "IntervalValue.h"
-#include "RealValue.h"
-#include "Value.h"
-#include "VariablePartition.h"
 #include "LoadingFixture.h"
 #include "NameService.h"
 #include "Reader.h"
-#include "Bindings.h"
-#include "BooleanValue.h"
+#include "RealValue.h"
 #include "SystemModel.h"
+#include "Transition.h"
+#include "Value.h"
+#include "VariablePartition.h"
 
 namespace {
 
@@ -24,12 +24,10 @@ struct Case {
     const char* expected;
 };
 
-const char* const BASE =
-    "Component C\nLocation C.a C\nLocation b C\nComponent D\nLocation D.a D\n"
-    "Variable x Real false NONE\nVariable y Real false NONE\n";
+const char* const BASE = "Component C\nLocation C.a C\nLocation b C\nComponent D\nLocation D.a D\n"
+                         "Variable x Real false NONE\nVariable y Real false NONE\n";
 
-TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations)
-{
+TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations) {
     const Case cases[] = {
         {"Domain E Enumeration ( On Off On )", "There are multiple EnumerationDomainElements with name 'On'"},
         {"Domain E Enumeration ( )", "EnumerationDomain 'E' has no values"},
@@ -37,7 +35,8 @@ TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations)
         {"Domain E Interval 0 1\nDomain E Interval 0 2", "There is already a Domain with name 'E'"},
         {"Variable zD Real false NONE\nVariable z Real true NONE",
          "Derivative Variable name 'zD' of Variable 'z' is already the name of another Variable"},
-        {"Transition C.a C.b 1.5 UNGUARDED", "For Transition between C.a and C.b\n, probability is not between 0 and 1."},
+        {"Transition C.a C.b 1.5 UNGUARDED",
+         "For Transition between C.a and C.b\n, probability is not between 0 and 1."},
         {"Transition C.a D.a 1.5 UNGUARDED", "Transition Locations have different Components"},
         {"Transition C.a C.z 1 UNGUARDED", "Unable to find to Location 'C.z'"},
         {"Transition C.a C.b 1 x>1 x+1=2",
@@ -45,7 +44,8 @@ TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations)
         {"Transition C.a C.b 1 x>1 x=y",
          "For Transition between C.a and C.b\n\nReset Condition Error - Right hand side is not a constant"},
         {"Transition C.a C.b 1 x>1 x>2", "For Transition between C.a and C.b\n\nReset Condition is not an Equality"},
-        {"Transition C.a C.b 1 UNGUARDED x", "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
+        {"Transition C.a C.b 1 UNGUARDED x",
+         "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
         {"Transition C.a C.b 1 UNGUARDED x=[1,2]",
          "For Transition between C.a and C.b\n\nReset Condition Error - Left and right hand sides are different types"},
         {"Variable v Boolean false E\nDomain E Interval 0 1", "Unable to find Domain 'E' for Variable 'v'"},
@@ -78,8 +78,7 @@ TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations)
     }
 }
 
-TEST_F(ModelFileTest, LayoutRulesOfTheFile)
-{
+TEST_F(ModelFileTest, LayoutRulesOfTheFile) {
     const Case cases[] = {
         {"Domain E Enumeration (On Off)", " Missing '(' before enumeration domain values for domain: E"},
         {"Variable v Real TRUE NONE", "Invalid Boolean value for State property of Variable: v"},
@@ -124,8 +123,7 @@ TEST_F(ModelFileTest, ConstantsKeepTheirExactValues) {
     EXPECT_EQ(h->getMagnitude(), 0.5);
 }
 
-TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord)
-{
+TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord) {
     ASSERT_EQ(loadModel(std::string(BASE) + "Constraint x=y NONE\nVariable z Real false NONE\n"
                                             "Constraint x=z C.a TRUE\nConstraint y=z NONE"),
               "");
@@ -139,15 +137,13 @@ TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord)
     EXPECT_NE(VexoSystemModel::NameService::getInstance().findVariable("z", true, nullptr), nullptr);
 }
 
-TEST_F(ModelFileTest, FinalNewlineIsOptional)
-{
+TEST_F(ModelFileTest, FinalNewlineIsOptional) {
     EXPECT_EQ(loadModel(std::string(BASE) + "Command go"), "");
     SetUp();
     EXPECT_EQ(loadModel(std::string(BASE) + "Command go\n\n"), "");
 }
 
-TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension)
-{
+TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension) {
     EXPECT_FALSE(m_reader.readModel(*m_model, "model.VAM"));
     EXPECT_EQ(m_reader.getErrorMessage(), "Unrecognized model file extension: '.VAM'");
     EXPECT_FALSE(m_reader.readModel(*m_model, "model"));
@@ -159,8 +155,7 @@ TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension)
 }
 
 // The clash is found at the second element: neither the domain nor its first element may stay behind.
-TEST_F(ModelFileTest, RefusedElementNameLeavesNoPartOfTheDomain)
-{
+TEST_F(ModelFileTest, RefusedElementNameLeavesNoPartOfTheDomain) {
     EXPECT_EQ(loadModel("Component P\nVariable P.off Real false NONE\nDomain Mode Enumeration ( on off )\n"),
               "Unqualified name (off) of entity 'P.off' clashes with unqualified name (off) of enumeration domain "
               "element 'Mode.off'");
@@ -171,15 +166,13 @@ TEST_F(ModelFileTest, RefusedElementNameLeavesNoPartOfTheDomain)
     EXPECT_FALSE(names.isEnumerationDomainElementName("on", false));
 }
 
-TEST_F(ModelFileTest, ElementNamesSplitOnlyAtBlanks)
-{
+TEST_F(ModelFileTest, ElementNamesSplitOnlyAtBlanks) {
     using VexoLoaders_Impl::DomainCreator;
     EXPECT_EQ(DomainCreator::tokenizeIdentifiers("On  Off"), (std::vector<std::string>{"On", "Off"}));
     EXPECT_EQ(DomainCreator::tokenizeIdentifiers("On\tOff"), (std::vector<std::string>{"On\tOff"}));
 }
 
-TEST_F(ModelFileTest, ShippedExamplesLoad)
-{
+TEST_F(ModelFileTest, ShippedExamplesLoad) {
     for (const char* name : {"electrical", "tank"}) {
         SetUp();
         ASSERT_TRUE(m_reader.readModel(*m_model, dataFile(std::string(name) + ".vam"))) << m_reader.getErrorMessage();
@@ -189,8 +182,7 @@ TEST_F(ModelFileTest, ShippedExamplesLoad)
     }
 }
 
-TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed)
-{
+TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed) {
     ASSERT_EQ(loadModel("Domain S Enumeration ( up down )\nComponent T\nLocation T.n T\nLocation T.f T\n"
                         "Variable T.h Real true NONE\nVariable T.s Enumeration false S\nCommand T.go\n"
                         "Constant T.k Interval 0 1.5\n"
@@ -215,8 +207,7 @@ TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed)
     EXPECT_EQ(reset.str(), "10");
 }
 
-TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings)
-{
+TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings) {
     ASSERT_EQ(loadModel("Component T\nLocation T.n T\nLocation T.f T\nVariable T.on Boolean false NONE\n"
                         "Command T.go\nTransition T.n T.f 1 UNGUARDED T.on=T.go\n"),
               "");
@@ -228,4 +219,4 @@ TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings)
     EXPECT_NE(reset, m_model->getBindings().get(*go));
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,7 @@ using VexoScenarioManager::Scenario;
 
 class ScenarioTest : public LoadingFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LoadingFixture::SetUp();
         ASSERT_EQ(loadModel("Component P\nLocation P.on P\nVariable P.h Real true NONE\n"
                             "Variable P.u Real false NONE\nVariable P.y Real false NONE\n"
@@ -25,8 +24,7 @@ protected:
     }
 
     // Reads the text with one getTelemetry call; returns the overshoot or the message.
-    std::string read(const std::string& text, double time)
-    {
+    std::string read(const std::string& text, double time) {
         std::istringstream input(text);
         VexoReaders_Impl::VASReader reader(input, m_scenario);
         try {
@@ -46,8 +44,7 @@ struct Case {
     const char* expected;
 };
 
-TEST_F(ScenarioTest, LineTokensAndTheirMessages)
-{
+TEST_F(ScenarioTest, LineTokensAndTheirMessages) {
     const Case cases[] = {
         {"1 STEP extra\n", "0"},
         {"1 COMMAND P.go extra\n", "0"},
@@ -77,8 +74,7 @@ TEST_F(ScenarioTest, LineTokensAndTheirMessages)
     EXPECT_EQ(read("3 STEP\n", 1.0), "2");
 }
 
-TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime)
-{
+TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime) {
     std::istringstream input("4 OBSERVE P.y 1\n5 OBSERVE P.u 2\n6 COMMAND P.go\n");
     VexoReaders_Impl::VASReader reader(input, m_scenario);
     EXPECT_DOUBLE_EQ(reader.getTelemetry(5.0), 1.0);
@@ -90,8 +86,7 @@ TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime)
     EXPECT_FALSE(reader.hasMoreTelemetry());
 }
 
-TEST_F(ScenarioTest, FailedStreamEndsReading)
-{
+TEST_F(ScenarioTest, FailedStreamEndsReading) {
     std::istringstream input("1 STEP\n");
     input.setstate(std::ios::failbit);
     VexoReaders_Impl::VASReader reader(input, m_scenario);
@@ -100,8 +95,7 @@ TEST_F(ScenarioTest, FailedStreamEndsReading)
     EXPECT_EQ(m_scenario.getTelemetry(1.0), nullptr);
 }
 
-TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest)
-{
+TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest) {
     std::istringstream input("1 COMMAND P.go\n2 OBSERVE P.y 1\n3 COMMAND P.go\n4 OBSERVE P.y 1\n");
     VexoReaders_Impl::VASReader reader(input, m_scenario);
     reader.getTelemetry(10.0);
@@ -112,8 +106,7 @@ TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest)
     EXPECT_DOUBLE_EQ(m_scenario.getNthCommandTime(9, 4.0), 0.0);
 }
 
-TEST_F(ScenarioTest, TimesMatchWithinTolerance)
-{
+TEST_F(ScenarioTest, TimesMatchWithinTolerance) {
     Scenario scenario;
     EXPECT_FALSE(scenario.empty());
     scenario.assureTime(1.0);
@@ -129,8 +122,7 @@ TEST_F(ScenarioTest, TimesMatchWithinTolerance)
     EXPECT_TRUE(scenario.empty());
 }
 
-TEST_F(ScenarioTest, LaterValueReplacesEarlierOne)
-{
+TEST_F(ScenarioTest, LaterValueReplacesEarlierOne) {
     const auto& y = *VexoSystemModel::NameService::getInstance().findVariable("P.y", true, nullptr);
     m_scenario.reportOutputVariableValue(1.0, y, new VexoValue::RealValue(1.0, nullptr, true));
     const auto* second = new VexoValue::RealValue(2.0, nullptr, true);
@@ -138,8 +130,7 @@ TEST_F(ScenarioTest, LaterValueReplacesEarlierOne)
     EXPECT_EQ(m_scenario.getTelemetry(1.0)->getOutputValues().at(&y).get(), second);
 }
 
-TEST_F(ScenarioTest, DumpListsInputsOutputsAndCommands)
-{
+TEST_F(ScenarioTest, DumpListsInputsOutputsAndCommands) {
     read("1 OBSERVE P.u 2\n1 OBSERVE P.y 3\n1 COMMAND P.go\n", 5.0);
     std::ostringstream dump;
     dump << m_scenario;
@@ -149,8 +140,7 @@ TEST_F(ScenarioTest, DumpListsInputsOutputsAndCommands)
               "$$$ Command Values $$$\nTime | Command = Value\nAt time 0 : \nAt time 1 : P.go\n, \n");
 }
 
-TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles)
-{
+TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles) {
     VexoReaders::Reader reader;
     EXPECT_EQ(reader.createScenarioReader("run.vxs", m_scenario), nullptr);
     EXPECT_EQ(reader.getErrorMessage(), "XML scenario file format is not implemented");
@@ -167,8 +157,7 @@ TEST_F(ScenarioTest, ReaderFrontDoorOpensScenarioFiles)
 }
 
 // A directory opens as a stream but yields nothing: it must not pass for an empty scenario.
-TEST_F(ScenarioTest, DirectoryIsRefusedAsUnreadable)
-{
+TEST_F(ScenarioTest, DirectoryIsRefusedAsUnreadable) {
     char pattern[] = "/tmp/scenarioXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string directory = std::string(pattern) + ".vas";
@@ -179,4 +168,4 @@ TEST_F(ScenarioTest, DirectoryIsRefusedAsUnreadable)
     rmdir(directory.c_str());
 }
 
-}  // namespace
+} // namespace

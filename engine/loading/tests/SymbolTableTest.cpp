@@ -10,8 +10,7 @@ namespace {
 
 class SymbolTableTest : public LoadingFixture {};
 
-TEST_F(SymbolTableTest, LoaderFillsTheTableAndWritesItAsXml)
-{
+TEST_F(SymbolTableTest, LoaderFillsTheTableAndWritesItAsXml) {
     VexoLoaders::SystemModelLoader loader(*m_model, true);
     loader.createComponent("P", nullptr);
     loader.createEnumerationDomain("S", "up down ");
@@ -35,8 +34,7 @@ TEST_F(SymbolTableTest, LoaderFillsTheTableAndWritesItAsXml)
               "  </Identifiers>\n</SymbolTable>\n");
 }
 
-TEST_F(SymbolTableTest, LaterEntryReplacesEarlierWhateverItsKind)
-{
+TEST_F(SymbolTableTest, LaterEntryReplacesEarlierWhateverItsKind) {
     VexoLoaders::SystemModelLoader loader(*m_model, true);
     const auto* domain = loader.createEnumerationDomain("S", "up down ");
     const auto* v = loader.createVariable("v", "Enumeration", false, "S");
@@ -60,4 +58,4 @@ TEST_F(SymbolTableTest, LaterEntryReplacesEarlierWhateverItsKind)
     EXPECT_EQ(loader.getSymbolTable().getDomainType(*k), VexoValue::REAL);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ namespace {
 class BindingsTest : public ModelFixture {
 protected:
     const Variable& enumeration(const std::string& name) {
-        if (mode == nullptr) mode = factory->createEnumerationDomain(3u);
+        if (mode == nullptr)
+            mode = factory->createEnumerationDomain(3u);
         return named(*factory->createEnumerationVariable(false, *mode), name);
     }
     const Variable& boolean(const std::string& name) { return named(*factory->createBooleanVariable(false), name); }
@@ -120,4 +121,4 @@ TEST_F(BindingsTest, RemovingAConstraintDropsItsWorkingValues) {
     EXPECT_TRUE(bindings().invariant());
 }
 
-}  // namespace
+} // namespace

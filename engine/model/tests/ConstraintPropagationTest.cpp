@@ -29,7 +29,8 @@ TEST_F(ConstraintPropagationTest, ProductRunsToAFixpointAndWakesActiveNeighbours
     const Constraint& onX = constrain(op(Code::GE, v(x), c(0)));
     setReal(z, 6);
     setReal(x, 2);
-    for (const Variable* variable : {&x, &y, &z}) bindings().get(*variable)->setChanged(false);
+    for (const Variable* variable : {&x, &y, &z})
+        bindings().get(*variable)->setChanged(false);
 
     Constraint::ConstraintSet touched;
     EXPECT_TRUE(product.propagate(touched, false, bindings()));
@@ -144,4 +145,4 @@ TEST_F(ConstraintPropagationTest, AssignmentRecordsItsSides) {
     EXPECT_EQ(x.getConstraints(), Constraint::ConstraintSet{&assign}) << "a refused tree leaves no trace";
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "Component.h"
 #include "HybridState.h"
+#include "Component.h"
 #include "Location.h"
 #include "ModelFixture.h"
 #include "Transition.h"
@@ -20,7 +20,8 @@ protected:
             factory->createLocation(*component);
             components.push_back(component);
         }
-        for (const char* name : {"s0", "s1", "s2"}) states.push_back(&real(name, true));
+        for (const char* name : {"s0", "s1", "s2"})
+            states.push_back(&real(name, true));
         states[0]->makeInput();
         model->addInputVariable(*states[0]);
         output = &real("out");
@@ -57,7 +58,8 @@ TEST_F(HybridStateTest, NewStateHasMatricesShapedByThePartition) {
     EXPECT_EQ(state.getLocationJustifications(), nullptr);
 
     VexoMatrix::SquareMatrix expected(3);
-    for (int i = 0; i < 3; ++i) expected(i, i) = 1e-8;
+    for (int i = 0; i < 3; ++i)
+        expected(i, i) = 1e-8;
     EXPECT_EQ(state.getStateErrorCovariance(), expected);
     EXPECT_EQ(state.getStateErrorCovarianceDerivative(), VexoMatrix::SquareMatrix(3));
     EXPECT_EQ(state.getAutonomousErrorCovariance(), VexoMatrix::SquareMatrix(1));
@@ -144,7 +146,8 @@ TEST_F(HybridStateTest, JustificationsRecordTheTransitionTakenOrStayedIn) {
 TEST_F(HybridStateTest, ValidityNoticesMissingLocationsAndForeignShapes) {
     const Location* partial[2] = {initial[0], nullptr};
     HybridState::ValueMap values;
-    for (const Variable* state : states) values[state] = new VexoValue::RealValue(nullptr);
+    for (const Variable* state : states)
+        values[state] = new VexoValue::RealValue(nullptr);
     HybridState incomplete(SystemLocation(partial, *model), values, *model, false);
     EXPECT_FALSE(incomplete.systemLocationValid(*model));
     EXPECT_TRUE(incomplete.variableValueMapsValid(*model));
@@ -157,4 +160,4 @@ TEST_F(HybridStateTest, ValidityNoticesMissingLocationsAndForeignShapes) {
     EXPECT_FALSE(state.covarianceMatricesValid(*model));
 }
 
-}  // namespace
+} // namespace

@@ -6,11 +6,11 @@
 
 #include "Command.h"
 #include "Component.h"
-#include "Location.h"
-#include "Transition.h"
 #include "EnumerationDomainElement.h"
+#include "Location.h"
 #include "NameService.h"
 #include "RealValue.h"
+#include "Transition.h"
 #include "Variable.h"
 
 using namespace VexoSystemModel;
@@ -84,8 +84,8 @@ TEST_F(NameServiceTest, ElementClashesWithAnEntityOfAnyComponent) {
 
 TEST_F(NameServiceTest, SearchPrefersTheInnermostComponentAndTriesTheBareNameLast) {
     Component a(0, nullptr), b(1, nullptr), tank(2, &b), unnamed(3, &tank);
-    Variable aLevel = makeVariable(), bLevel = makeVariable(), tankLevel = makeVariable(),
-             level = makeVariable(), bPressure = makeVariable();
+    Variable aLevel = makeVariable(), bLevel = makeVariable(), tankLevel = makeVariable(), level = makeVariable(),
+             bPressure = makeVariable();
     names.nameComponent("A", a);
     names.nameComponent("B", b);
     names.nameComponent("B.Tank", tank);
@@ -101,13 +101,12 @@ TEST_F(NameServiceTest, SearchPrefersTheInnermostComponentAndTriesTheBareNameLas
         const Variable* expected;
     };
     const Case cases[] = {
-        {"level", false, &tank, &tankLevel},   // innermost first
-        {"pressure", false, &tank, &bPressure},  // then the container
-        {"level", false, &unnamed, &tankLevel},  // an unnamed component is skipped over
-        {"level", false, &a, &level},          // no local one: the bare name
-        {"level", false, nullptr, &bLevel},    // first component, in name order, that has one
-        {"level", true, &tank, &level},
-        {"Tank.level", false, &b, &tankLevel},
+        {"level", false, &tank, &tankLevel},    // innermost first
+        {"pressure", false, &tank, &bPressure}, // then the container
+        {"level", false, &unnamed, &tankLevel}, // an unnamed component is skipped over
+        {"level", false, &a, &level},           // no local one: the bare name
+        {"level", false, nullptr, &bLevel},     // first component, in name order, that has one
+        {"level", true, &tank, &level},         {"Tank.level", false, &b, &tankLevel},
         {"nothing", false, &tank, nullptr},
     };
     for (const Case& c : cases)
@@ -185,4 +184,4 @@ TEST_F(NameServiceTest, ResetForgetsEverythingAndFreesConstants) {
     EXPECT_TRUE(names.nameVariable("C.x", x));
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,8 @@ TEST_F(SystemModelTest, StateVariableIsListedAfterItsDerivative) {
     EXPECT_EQ(model->getVariablePartition().states, VariablePartition::VariableList{level});
     EXPECT_NE(bindings().get(*derivative), nullptr);
     EXPECT_DOUBLE_EQ(level->getProcessNoise(), Variable::DEFAULT_NOISE);
-    for (const Variable* variable : model->getVariables()) EXPECT_TRUE(variable->invariant());
+    for (const Variable* variable : model->getVariables())
+        EXPECT_TRUE(variable->invariant());
 }
 
 TEST_F(SystemModelTest, EveryLocationGetsOneSelfTransition) {
@@ -119,7 +120,8 @@ TEST_F(SystemModelTest, EntitiesPrintWithTheirNames) {
     names().nameDomain("Mode", *mode);
     const char* elementNames[] = {"Mode.low", "Mode.high"};
     int i = 0;
-    for (const auto* element : mode->getElements()) names().nameEnumerationDomainElement(elementNames[i++], *element);
+    for (const auto* element : mode->getElements())
+        names().nameEnumerationDomainElement(elementNames[i++], *element);
     const VexoValue::IntervalDomain* range = factory->createIntervalDomain(VexoUtilities::Interval(0, 2.5));
     const Variable* unnamed = factory->createBooleanVariable(false);
     const Command* go = factory->createCommand();
@@ -136,21 +138,21 @@ TEST_F(SystemModelTest, EntitiesPrintWithTheirNames) {
     EXPECT_EQ(printed(*stop), "Pump.on\n -> Pump.off\n (probability= 0.5 guard = UNGUARDED)\n");
     EXPECT_EQ(printed(*pump), "Pump Parent =NOT FOUND Locations = [Pump.on , Pump.off , ]\n");
     EXPECT_EQ(printed(static_cast<const VexoValue::Domain&>(*mode)), "Mode {low high}\n");
-    EXPECT_EQ(printed(static_cast<const VexoValue::Domain&>(*range)),
-              "NOT FOUND Lower Bound: 0 Upper Bound: 2.5\n");
+    EXPECT_EQ(printed(static_cast<const VexoValue::Domain&>(*range)), "NOT FOUND Lower Bound: 0 Upper Bound: 2.5\n");
     EXPECT_EQ(printed(*unnamed), "NOT FOUND");
     EXPECT_EQ(printed(*go), "Go\n");
     EXPECT_EQ(printed(*rule), tree.str() + "\n");
-    EXPECT_EQ(printed(*model),
-              "Commands...\nGo\n"
-              "Components...\nPump Parent =NOT FOUND Locations = [Pump.on , Pump.off , ]\n"
-              "Persistent Constraints...\n" + tree.str() + "\n"
-              "Domains...\nMode {low high}\nNOT FOUND Lower Bound: 0 Upper Bound: 2.5\n"
-              "Transitions...\n"
-              "Pump.on\n -> Pump.on\n (probability= 0 guard = UNGUARDED)\n"
-              "Pump.off\n -> Pump.off\n (probability= 0 guard = UNGUARDED)\n"
-              "Pump.on\n -> Pump.off\n (probability= 0.5 guard = UNGUARDED)\n"
-              "Variables...\nNOT FOUND");
+    EXPECT_EQ(printed(*model), "Commands...\nGo\n"
+                               "Components...\nPump Parent =NOT FOUND Locations = [Pump.on , Pump.off , ]\n"
+                               "Persistent Constraints...\n" +
+                                   tree.str() +
+                                   "\n"
+                                   "Domains...\nMode {low high}\nNOT FOUND Lower Bound: 0 Upper Bound: 2.5\n"
+                                   "Transitions...\n"
+                                   "Pump.on\n -> Pump.on\n (probability= 0 guard = UNGUARDED)\n"
+                                   "Pump.off\n -> Pump.off\n (probability= 0 guard = UNGUARDED)\n"
+                                   "Pump.on\n -> Pump.off\n (probability= 0.5 guard = UNGUARDED)\n"
+                                   "Variables...\nNOT FOUND");
 }
 
 TEST_F(SystemModelTest, PoolsRecycleArrays) {
@@ -181,14 +183,17 @@ TEST_F(SystemModelTest, PoolsNeverHandOutAnArrayOfAnotherLength) {
 
     model->reset();
     const Location* three[3];
-    for (unsigned long i = 0; i < 3; ++i) three[i] = factory->createLocation(*factory->createComponent(i, nullptr));
+    for (unsigned long i = 0; i < 3; ++i)
+        three[i] = factory->createLocation(*factory->createComponent(i, nullptr));
     old.reset();
     model->putComponentJustification(oldJustifications);
 
     SystemLocation next(three, *model);
-    for (unsigned long i = 0; i < 3; ++i) EXPECT_EQ(next.getLocations()[i], three[i]);
+    for (unsigned long i = 0; i < 3; ++i)
+        EXPECT_EQ(next.getLocations()[i], three[i]);
     SystemModel::JustificationArray justifications = model->getComponentJustification();
-    for (unsigned long i = 0; i < 3; ++i) EXPECT_TRUE(justifications[i].empty());
+    for (unsigned long i = 0; i < 3; ++i)
+        EXPECT_TRUE(justifications[i].empty());
     model->putComponentJustification(justifications);
 }
 
@@ -224,7 +229,8 @@ TEST_F(SystemModelTest, ResetLeavesAPristineModelThatLoadsAgain) {
     model->reset();
     EXPECT_TRUE(model->isPristine());
 
-    for (unsigned long i = 0; i < 3; ++i) factory->createLocation(*factory->createComponent(i, nullptr));
+    for (unsigned long i = 0; i < 3; ++i)
+        factory->createLocation(*factory->createComponent(i, nullptr));
     const Location* current[] = {nullptr, nullptr, model->getComponents()[2]->getLocations()[0]};
     SystemLocation locations(current, *model);
     EXPECT_EQ(locations.size(), 3u);
@@ -232,4 +238,4 @@ TEST_F(SystemModelTest, ResetLeavesAPristineModelThatLoadsAgain) {
     EXPECT_FALSE(locations.hasLocation(*model->getComponents()[0]));
 }
 
-}  // namespace
+} // namespace

@@ -19,8 +19,8 @@
 #include "OperatorNode.h"
 #include "RealValue.h"
 #include "TreeSearch.h"
-#include "VariableOperandNode.h"
 #include "Variable.h"
+#include "VariableOperandNode.h"
 
 using namespace VexoExpressionTreeNodes;
 using namespace VexoExpressionTreeNodes_Impl;
@@ -61,7 +61,9 @@ protected:
         return *root;
     }
     ExpressionNode* var(const Variable& variable) { return new VariableOperandNode(variable); }
-    void setReal(const Variable& variable, double magnitude) { bindings.set(variable, RealValue(magnitude, nullptr, true)); }
+    void setReal(const Variable& variable, double magnitude) {
+        bindings.set(variable, RealValue(magnitude, nullptr, true));
+    }
     void setInterval(const Variable& variable, Interval interval) {
         bindings.set(variable, IntervalValue(interval, nullptr, true));
     }
@@ -70,7 +72,8 @@ protected:
         return static_cast<const NumericValue&>(*bindings.get(variable)).getInterval();
     }
     VexoUtilities::Bool3 truth(const ExpressionNode& node) {
-        return static_cast<const BooleanValue&>(*bindings.get(static_cast<const OperatorNode&>(node))).getBooleanValue();
+        return static_cast<const BooleanValue&>(*bindings.get(static_cast<const OperatorNode&>(node)))
+            .getBooleanValue();
     }
     // One pass as the constraint owner runs it: the tree is stated true, and variables' changed
     // flags are the owner's to clear.
@@ -125,7 +128,8 @@ TEST_F(TreeFixture, ProductPropagatesThroughEqualityInTwoPasses) {
     const ExpressionNode& product = tree(op(EQUAL, var(z), op(MULTIPLY, var(x), var(y))));
     setReal(z, 6);
     setReal(x, 2);
-    const OperatorNode& times = static_cast<const OperatorNode&>(*static_cast<const OperatorNode&>(product).getRightChild());
+    const OperatorNode& times =
+        static_cast<const OperatorNode&>(*static_cast<const OperatorNode&>(product).getRightChild());
     EXPECT_EQ(PropagationResult(true, true), pass(product));
     EXPECT_EQ(6, static_cast<const RealValue&>(*bindings.get(times)).getMagnitude());
     EXPECT_FALSE(real(y).isKnown());
@@ -212,10 +216,14 @@ TEST_F(TreeFixture, ArithmeticPropagationKeepsEverySolution) {
     };
     const auto apply = [](OperatorCode code, double a, double b) {
         switch (code) {
-        case PLUS: return a + b;
-        case MINUS: return a - b;
-        case MULTIPLY: return a * b;
-        default: return a / b;
+        case PLUS:
+            return a + b;
+        case MINUS:
+            return a - b;
+        case MULTIPLY:
+            return a * b;
+        default:
+            return a / b;
         }
     };
     for (OperatorCode code : codes) {
@@ -435,7 +443,8 @@ TEST_F(EnumerationTree, EqualityIntersectsAndInequalityRemovesTheSingleElement) 
     EXPECT_TRUE(pass(different).first);
     EXPECT_EQ(ElementSet{elements[2]}, elementsOf(*t));
 
-    const ExpressionNode& unionOf = tree(op(EQUAL, var(*s), op(PLUS, var(*t), new ConstantOperandNode(*domain, {elements[0]}))));
+    const ExpressionNode& unionOf =
+        tree(op(EQUAL, var(*s), op(PLUS, var(*t), new ConstantOperandNode(*domain, {elements[0]}))));
     setElements(*s, {elements[0], elements[1], elements[2]});
     EXPECT_TRUE(propagateToFixpoint(unionOf).first);
     EXPECT_EQ((ElementSet{elements[0], elements[2]}), elementsOf(*s));

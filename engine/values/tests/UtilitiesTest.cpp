@@ -48,8 +48,8 @@ TEST(NameHelpers, QualifyAndCheckIdentifiers) {
     EXPECT_EQ("A.b", qualify("A", "b"));
     EXPECT_EQ(std::make_pair(std::string("Battery.Relay"), std::string("closed")), unqualify("Battery.Relay.closed"));
     EXPECT_EQ(std::make_pair(std::string(""), std::string("x")), unqualify("x"));
-    const std::pair<const char*, bool> qualified[] = {{".a", false}, {"a.", false}, {"a.b1", true}, {"a.1b", false},
-                                                      {"a..b", true}, {"", false},  {"_x", true},   {"a-b", false}};
+    const std::pair<const char*, bool> qualified[] = {{".a", false},  {"a.", false}, {"a.b1", true}, {"a.1b", false},
+                                                      {"a..b", true}, {"", false},   {"_x", true},   {"a-b", false}};
     for (const auto& c : qualified) {
         EXPECT_EQ(c.second, isQualifiedIdentifier(c.first)) << c.first;
     }
@@ -93,10 +93,12 @@ TEST(NumberText, ParsesRealsAndIntervalsStrictly) {
         Interval expected;
     };
     const Case cases[] = {
-        {"[1,2] ", true, {1, 2}},       {"[-1e3, +2.5E1]", true, {-1000, 25}}, {"[ 1 , 2 ]", true, {1, 2}},
-        {"[2,1]", true, {2, 1}},        {"[1,]", false, {0, 0}},               {"[1,2", false, {0, 0}},
-        {"[1,2]x", false, {0, 0}},      {"1,2]", false, {0, 0}},               {"[1;2]", false, {0, 0}},
-        {"[1-,2]", false, {0, 0}},      {"[1 0, 2]", true, {10, 2}},
+        {"[1,2] ", true, {1, 2}},    {"[-1e3, +2.5E1]", true, {-1000, 25}},
+        {"[ 1 , 2 ]", true, {1, 2}}, {"[2,1]", true, {2, 1}},
+        {"[1,]", false, {0, 0}},     {"[1,2", false, {0, 0}},
+        {"[1,2]x", false, {0, 0}},   {"1,2]", false, {0, 0}},
+        {"[1;2]", false, {0, 0}},    {"[1-,2]", false, {0, 0}},
+        {"[1 0, 2]", true, {10, 2}},
     };
     for (const Case& c : cases) {
         const std::pair<Interval, bool> parsed = parseIntervalString(c.text);

@@ -167,8 +167,8 @@ TEST(RealComparison, NoiseModelsDecideConsistency) {
         {10, 99, static_cast<VexoParameters::NoiseType>(5), 0, 1.0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, RealValue(c.mine, nullptr, true).compare(RealValue(c.theirs, nullptr, true), c.noise,
-                                                                       c.threshold))
+        EXPECT_EQ(c.expected,
+                  RealValue(c.mine, nullptr, true).compare(RealValue(c.theirs, nullptr, true), c.noise, c.threshold))
             << c.mine << " vs " << c.theirs;
     }
 }
@@ -202,9 +202,10 @@ TEST(NumericComparison, DefinitelyEqualAndDefinitelyDifferent) {
         bool different;
     };
     const Case cases[] = {
-        {two, almostTwo, true, false}, {two, three, false, true},    {two, unknown, false, false},
-        {two, pointTwo, true, false},  {pointTwo, two, true, false}, {two, wide, false, false},
-        {wide, two, false, false},     {wide, RealValue(9, nullptr, true), false, true},
+        {two, almostTwo, true, false},  {two, three, false, true},
+        {two, unknown, false, false},   {two, pointTwo, true, false},
+        {pointTwo, two, true, false},   {two, wide, false, false},
+        {wide, two, false, false},      {wide, RealValue(9, nullptr, true), false, true},
         {wide, pointTwo, false, false}, {pointTwo, IntervalValue(Interval(3, 5), nullptr, true), false, true},
     };
     for (const Case& c : cases) {

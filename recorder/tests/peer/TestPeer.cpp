@@ -20,10 +20,14 @@ using namespace Zel;
 namespace {
 
 ZelConnector* makeConnector(const std::string& role, ZelCallback* callback) {
-    if (role == "SL") return ConnectorFactory::getScenarioLoaderConnector(callback);
-    if (role == "SDS") return ConnectorFactory::getSDSConnector(callback);
-    if (role == "DA") return ConnectorFactory::getDAConnector(callback);
-    if (role == "OR") return ConnectorFactory::getOracleConnector(callback);
+    if (role == "SL")
+        return ConnectorFactory::getScenarioLoaderConnector(callback);
+    if (role == "SDS")
+        return ConnectorFactory::getSDSConnector(callback);
+    if (role == "DA")
+        return ConnectorFactory::getDAConnector(callback);
+    if (role == "OR")
+        return ConnectorFactory::getOracleConnector(callback);
     throw ZelException("unknown role " + role);
 }
 
@@ -49,7 +53,7 @@ void runCommand(ZelConnector& connector, const std::string& line) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
