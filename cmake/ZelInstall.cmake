@@ -7,8 +7,9 @@ set(ZEL_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR}/zel)
 set(ZEL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zel)
 set(ZEL_VERSION 1.0.0)
 
-# The headers include one another by bare name, so they share one folder.
-target_include_directories(zelApi PUBLIC $<INSTALL_INTERFACE:${ZEL_INCLUDE_SUBDIR}>)
+# The headers share one folder, zel, and include one another by bare name;
+# users name them <zel/X.h>.
+target_include_directories(zelApi PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 set_target_properties(zelApi PROPERTIES VERSION ${ZEL_VERSION} SOVERSION 1)
 
 file(GLOB zel_public_headers ${PROJECT_SOURCE_DIR}/framework/*.h)

@@ -1,11 +1,11 @@
 %{
 // Tokens of the records' text form. Where several rules match the same
 // longest text, the earlier rule wins: keywords and Booleans before names.
-#include "MessageScanner.h"
+#include <zel/MessageScanner.h>
 
 #include <cstdlib>
 
-#include "QuotedText.h"
+#include <zel/QuotedText.h>
 
 using token = Zel::MessageParser::token;
 

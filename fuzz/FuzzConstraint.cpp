@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "ConstraintParser.h"
-#include "ExpressionNode.h"
-#include "FuzzInput.h"
-#include "SystemModelLoader.h"
+#include "fuzz/FuzzInput.h"
+#include "loading/ConstraintParser.h"
+#include "loading/SystemModelLoader.h"
+#include "values/ExpressionNode.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ struct Names {
         freshLoad();
         loader = std::make_unique<VexoLoaders::SystemModelLoader>(model, true);
         loader->createEnumerationDomain("Mode", "on off open ");
-        for (const char* name : {"x", "y", "z"})
+        for (const char* name : {"x", "y", "z"}) {
             loader->createVariable(name, "Real", false, "");
+        }
         loader->createVariable("b", "Boolean", false, "");
         loader->createVariable("mode", "Enumeration", false, "Mode");
         loader->createCommand("start");

@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "ConstraintParserState.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "model/SystemModel.h"
 
 // The readers take file names, so each input is written to one scratch file per process.
 inline std::string writeInput(const uint8_t* data, size_t size, const std::string& extension) {

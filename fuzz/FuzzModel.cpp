@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
 // One target per model format; FUZZ_EXTENSION picks the reader.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "MessageDriver.h"
-#include "ZelException.h"
+#include <zel/MessageDriver.h>
+#include <zel/ZelException.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zel::MessageDriver driver;
@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Zel::ZelException&) {
         // A syntax error is an answer; the records before it must still be sound.
     }
-    while (std::unique_ptr<Zel::ZelData> record{driver.getNextMessage()})
+    while (std::unique_ptr<Zel::ZelData> record{driver.getNextMessage()}) {
         (void)record;
+    }
     return 0;
 }

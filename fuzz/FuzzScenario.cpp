@@ -4,10 +4,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "FuzzInput.h"
-#include "HybridState.h"
-#include "Scenario.h"
-#include "VASReader.h"
+#include "fuzz/FuzzInput.h"
+#include "loading/Scenario.h"
+#include "loading/VASReader.h"
+#include "model/HybridState.h"
 
 namespace {
 
@@ -16,11 +16,13 @@ struct Tank {
     Tank() {
         freshLoad();
         VexoReaders::Reader reader;
-        if (!reader.readModel(model, shippedModel("tank.vam")))
+        if (!reader.readModel(model, shippedModel("tank.vam"))) {
             throw std::logic_error(reader.getErrorMessage());
+        }
         state.reset(reader.initializeModel(model, shippedModel("tank.vah")));
-        if (!state)
+        if (!state) {
             throw std::logic_error(reader.getErrorMessage());
+        }
     }
     VexoSystemModel::SystemModel model;
     std::unique_ptr<VexoSystemModel::HybridState> state;
@@ -35,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VexoReaders_Impl::VASReader reader(input, scenario);
     try {
         // Each call reads past one time at least, so the input bounds the loop.
-        for (double time = 0; reader.hasMoreTelemetry();)
+        for (double time = 0; reader.hasMoreTelemetry();) {
             time += reader.getTelemetry(time) + 1;
+        }
     } catch (const std::runtime_error&) {
     }
     return 0;

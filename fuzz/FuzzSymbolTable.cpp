@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "FuzzInput.h"
-#include "SymbolTable.h"
+#include "fuzz/FuzzInput.h"
+#include "loading/SymbolTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -1,13 +1,13 @@
-#include "BrisaLiteOracle.h"
+#include "oracles/BrisaLiteOracle.h"
 
 #include <optional>
 #include <sstream>
 
-#include "IntegerValue.h"
-#include "RealValue.h"
-#include "StringValue.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include <zel/IntegerValue.h>
+#include <zel/RealValue.h>
+#include <zel/StringValue.h>
 
 namespace {
 
@@ -26,17 +26,20 @@ Zel::CommandSet abortSet() {
 
 // Safe only strictly inside the band: a size on a bound already calls for an abort.
 Zel::CommandSet judge(double size, const BrisaLiteOracle::AbortData& data) {
-    if (data.lowerBound < size && size < data.upperBound)
+    if (data.lowerBound < size && size < data.upperBound) {
         return Zel::CommandSet();
+    }
     return abortSet();
 }
 
 // Reals and integers count as numbers; any other value, or none, does not.
 std::optional<double> numberOf(const Zel::Value* value) {
-    if (auto real = dynamic_cast<const Zel::RealValue*>(value))
+    if (auto real = dynamic_cast<const Zel::RealValue*>(value)) {
         return real->get();
-    if (auto integer = dynamic_cast<const Zel::IntegerValue*>(value))
+    }
+    if (auto integer = dynamic_cast<const Zel::IntegerValue*>(value)) {
         return static_cast<double>(integer->get());
+    }
     return std::nullopt;
 }
 
@@ -45,14 +48,16 @@ bool hasParameter(const Zel::Fault& fault, const std::string& name) { return fau
 // A parameter that is present but holds no number is a casting failure.
 double castParameter(const Zel::Fault& fault, const std::string& operation, const std::string& name) {
     std::optional<double> number = numberOf(fault.getParameters().at(name));
-    if (!number)
+    if (!number) {
         throw recoverable_error(messageOf(operation, "error in casting \"" + name + "\" parameter to Zel::RealValue"));
+    }
     return *number;
 }
 
 double requireParameter(const Zel::Fault& fault, const std::string& operation, const std::string& name) {
-    if (!hasParameter(fault, name))
+    if (!hasParameter(fault, name)) {
         throw recoverable_error(messageOf(operation, "couldn't find fault parameter \"" + name + "\"."));
+    }
     return castParameter(fault, operation, name);
 }
 
@@ -67,8 +72,9 @@ std::string actionOf(const Zel::Command& command) {
 BrisaLiteOracle::AbortData::AbortData(ABORT_TYPE type, double lowerBound, double upperBound)
     : type(type), lowerBound(lowerBound), upperBound(upperBound) {
     // Callers match this exact text, the operation it names included.
-    if (lowerBound > upperBound)
+    if (lowerBound > upperBound) {
         throw internal_error(messageOf("recoveryAbrupt", "Abort data lower bound larger than upper bound."));
+    }
 }
 
 static_assert(sizeof(long) == 8, "scenario lengths are 64-bit millisecond counts");
@@ -81,16 +87,19 @@ void BrisaLiteOracle::handleCommandsImpl(const Zel::CommandSet&) {}
 
 Zel::CommandSet BrisaLiteOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults) {
     const std::string operation = "calculateRecoveryActionsImpl";
-    if (faults.size() > 1)
+    if (faults.size() > 1) {
         throw recoverable_error(messageOf(operation, "Only one fault allowed for BRISA-Lite system."));
-    if (faults.empty())
+    }
+    if (faults.empty()) {
         return Zel::CommandSet();
+    }
 
     const Zel::Fault& fault = *faults.begin();
     const std::string key = fault.getComponentID() + "." + fault.getModeID();
     auto entry = abortData.find(key);
-    if (entry == abortData.end())
+    if (entry == abortData.end()) {
         throw recoverable_error(messageOf(operation, "Component and fault not found: " + key));
+    }
 
     const AbortData& data = entry->second;
     switch (data.type) {
@@ -113,8 +122,9 @@ Zel::CommandSet BrisaLiteOracle::recoveryAbrupt(const Zel::Fault& fault, const A
     const std::string operation = "recoveryAbrupt";
     // An offset, when given, wins over a resistance.
     for (const std::string name : {"Offset", "Resistance"}) {
-        if (hasParameter(fault, name))
+        if (hasParameter(fault, name)) {
             return judge(castParameter(fault, operation, name), data);
+        }
     }
     throw recoverable_error(messageOf(operation, "error finding abrupt fault parameters!"));
 }
@@ -144,24 +154,28 @@ double BrisaLiteOracle::calculateCostImpl(const Zel::FaultSet& faults, const Zel
     }
 
     const std::string sent = commands.empty() ? std::string() : actionOf(*commands.begin());
-    if (!sent.empty() && sent != SYSTEM_COMMAND_ABORT_STRING && sent != SYSTEM_COMMAND_NO_COMMAND)
+    if (!sent.empty() && sent != SYSTEM_COMMAND_ABORT_STRING && sent != SYSTEM_COMMAND_NO_COMMAND) {
         throw recoverable_error(messageOf(operation, "Unknown recovery command value."));
+    }
 
     const Zel::CommandSet correctSet = calculateRecoveryActionsImpl(faults);
     std::string correct;
     if (!correctSet.empty()) {
         auto text = dynamic_cast<const Zel::StringValue*>(correctSet.begin()->getValue());
-        if (!text)
+        if (!text) {
             throw recoverable_error(messageOf(operation, "Unable to get the correct recovery command."));
+        }
         correct = text->get();
     }
 
     const bool shouldAbort = correct == SYSTEM_COMMAND_ABORT_STRING;
     const bool aborted = sent == SYSTEM_COMMAND_ABORT_STRING;
-    if (shouldAbort && !aborted)
+    if (shouldAbort && !aborted) {
         return abortCost + lossCost;
-    if (!shouldAbort && aborted)
+    }
+    if (!shouldAbort && aborted) {
         return abortCost;
+    }
     return 0.0;
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "Oracle.h"
+#include "oracles/Oracle.h"
 
 // Table-driven oracle of the reduced testbed, answering for one fault at a
 // time. The only recovery it ever recommends is the system-level abort.

@@ -1,15 +1,15 @@
-#include "BrisaOracle.h"
+#include "oracles/BrisaOracle.h"
 
 #include <array>
 #include <exception>
 #include <memory>
 
-#include "StringValue.h"
-#include "ZelConfig.h"
-#include "ZelException.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
-#include "unrecoverable_error.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include "oracles/unrecoverable_error.h"
+#include <zel/StringValue.h>
+#include <zel/ZelConfig.h>
+#include <zel/ZelException.h>
 
 namespace {
 
@@ -29,8 +29,9 @@ Zel::CommandSet systemAction(const std::string& action) {
 std::string configuredModelDirectory() {
     try {
         const Zel::ZelConfig* config = Zel::ZelConfig::getInstance();
-        if (config)
+        if (config) {
             return config->get("BIN_DIR") + "/models";
+        }
     } catch (const Zel::ZelException&) {
     }
     throw std::runtime_error("BIN_DIR is not configured");
@@ -65,9 +66,11 @@ void BrisaOracle::loadRecoveryModel(const std::string& directory) {
 // counterpart for, is passed over: the engine would refuse it, and once stored
 // it would break every later question.
 void BrisaOracle::handleCommandsImpl(const Zel::CommandSet& commands) {
-    for (const std::string& name : translator.convertToVexo(commands))
-        if (!name.empty())
+    for (const std::string& name : translator.convertToVexo(commands)) {
+        if (!name.empty()) {
             storedCommands.push_back(name);
+        }
+    }
 }
 
 Zel::CommandSet BrisaOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults) {
@@ -108,8 +111,9 @@ void BrisaOracle::sendStoredCommands() {
 void BrisaOracle::sendFaults(const Zel::FaultSet& faults) {
     // A fault the model does not know is a bad question, not a broken oracle.
     try {
-        for (const std::string& name : translator.convertToVexo(faults))
+        for (const std::string& name : translator.convertToVexo(faults)) {
             engine.reportCommand(timeStep, name);
+        }
     } catch (const std::exception& e) {
         throw recoverable_error(std::string("BrisaOracle::sendFaults(): Vexo error in reporting fault: ") + e.what() +
                                 "\n");
@@ -118,8 +122,9 @@ void BrisaOracle::sendFaults(const Zel::FaultSet& faults) {
 
 Zel::CommandSet BrisaOracle::runVexoRecovery() {
     try {
-        for (const std::string& output : FUNCTION_OUTPUTS)
+        for (const std::string& output : FUNCTION_OUTPUTS) {
             engine.reportObservation(timeStep, output, "True");
+        }
     } catch (const std::exception&) {
         throw internal_error("BrisaOracle::runVexoRecovery(): Vexo model function name or value incorrect.");
     }
@@ -128,27 +133,32 @@ Zel::CommandSet BrisaOracle::runVexoRecovery() {
     } catch (...) {
         // A search that gave up shows as processing not done below.
     }
-    if (!engine.allProcessingDone())
+    if (!engine.allProcessingDone()) {
         return systemAction(SYSTEM_COMMAND_ABORT_STRING);
+    }
 
     const std::unique_ptr<VexoAPI::Diagnosis> diagnosis = engine.getDiagnosis();
-    if (diagnosis->size() == 0)
+    if (diagnosis->size() == 0) {
         throw internal_error("BrisaOracle::runVexoRecovery(): Vexo diagnosis contains no candidates");
+    }
     const VexoAPI::FaultCandidate& best = *(*diagnosis)[0];
     std::set<std::string> closures;
-    for (unsigned long i = 0; i < best.size(); ++i)
+    for (unsigned long i = 0; i < best.size(); ++i) {
         closures.insert(best[i]->getToLocationName());
+    }
 
     Zel::CommandSet commands = translator.convertToZel(closures);
-    if (commands.empty())
+    if (commands.empty()) {
         return systemAction(SYSTEM_COMMAND_NO_COMMAND);
+    }
     return commands;
 }
 
 double BrisaOracle::runVexoCost(const Zel::CommandSet& commands) {
     double cost = 0.0;
-    if (!reportCostCommands(commands, cost))
+    if (!reportCostCommands(commands, cost)) {
         return cost;
+    }
     try {
         engine.step(timeStep, VexoAPI::Vexo::UNSPECIFIED_CANDIDATE_GENERATION_TIME);
     } catch (const std::exception&) {
@@ -171,12 +181,15 @@ bool BrisaOracle::reportCostCommands(const Zel::CommandSet& commands, double& co
             cost += commandCost;
         }
     }
-    if (aborting)
+    if (aborting) {
         return false;
+    }
     try {
-        for (const std::string& name : translator.convertToVexo(commands))
-            if (!name.empty())
+        for (const std::string& name : translator.convertToVexo(commands)) {
+            if (!name.empty()) {
                 engine.reportCommand(timeStep, name);
+            }
+        }
     } catch (const std::exception& e) {
         throw recoverable_error(std::string("BrisaOracle::runVexoCost(): Vexo error in reporting command: ") +
                                 e.what() + "\n");
@@ -188,22 +201,26 @@ double BrisaOracle::lostFunctionCost() {
     std::array<bool, FUNCTION_OUTPUTS.size()> lost{};
     try {
         const std::unique_ptr<VexoAPI::Diagnosis> diagnosis = engine.getDiagnosis();
-        if (diagnosis->size() == 0)
+        if (diagnosis->size() == 0) {
             throw internal_error("BrisaOracle::runVexoCost(): Vexo diagnosis contains no candidates");
+        }
         const auto& values = (*diagnosis)[0]->getVariableValues();
         // A function the candidate holds no value for leaves the question
         // without an answer: at() throws and the catch below reports it.
-        for (std::size_t i = 0; i < FUNCTION_OUTPUTS.size(); ++i)
+        for (std::size_t i = 0; i < FUNCTION_OUTPUTS.size(); ++i) {
             lost[i] = values.at(FUNCTION_OUTPUTS[i]) == LOST;
+        }
     } catch (const internal_error&) {
         throw;
     } catch (const std::exception& e) {
         throw internal_error(std::string("BrisaOracle::runVexoCost(): Error in getting function values: ") + e.what() +
                              "\n");
     }
-    if (lost[0] || lost[2] || lost[4])
+    if (lost[0] || lost[2] || lost[4]) {
         return lossCost + abortCost;
-    if (lost[1] || lost[3])
+    }
+    if (lost[1] || lost[3]) {
         return abortCost;
+    }
     return 0.0;
 }

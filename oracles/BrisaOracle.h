@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Oracle.h"
-#include "Vexo.h"
-#include "ZelVexoTranslator.h"
+#include "api/Vexo.h"
+#include "oracles/Oracle.h"
+#include "oracles/ZelVexoTranslator.h"
 
 // Answers the oracle questions for the full testbed by running the diagnosis
 // engine on the testbed's recovery model: a recovery is the set of relay

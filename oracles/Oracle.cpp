@@ -1,4 +1,4 @@
-#include "Oracle.h"
+#include "oracles/Oracle.h"
 
 Oracle::Oracle() : commandCost(1.0), abortCost(25.0), lossCost(100.0) {}
 

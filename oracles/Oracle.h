@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "CommandSet.h"
-#include "FaultSet.h"
+#include <zel/CommandSet.h>
+#include <zel/FaultSet.h>
 
 // The system-level recovery command and its two values. Inline, so every
 // translation unit shares one object for each.

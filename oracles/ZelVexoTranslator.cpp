@@ -1,9 +1,9 @@
-#include "ZelVexoTranslator.h"
+#include "oracles/ZelVexoTranslator.h"
 
-#include "BoolValue.h"
-#include "Oracle.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
+#include "oracles/Oracle.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include <zel/BoolValue.h>
 
 namespace {
 
@@ -27,29 +27,34 @@ void ZelVexoTranslator::constructDataMaps() {
     // The model has no counterpart for these two open commands.
     zelToVexo["EY236_OP.true"] = "";
     zelToVexo["EY336_OP.true"] = "";
-    for (const auto& [zel, vexo] : zelToVexo)
+    for (const auto& [zel, vexo] : zelToVexo) {
         vexoToZel.emplace(vexo, zel);
+    }
 }
 
 std::set<std::string> ZelVexoTranslator::convertToVexo(const Zel::FaultSet& faults) const {
     std::set<std::string> names;
-    for (const Zel::Fault& fault : faults)
+    for (const Zel::Fault& fault : faults) {
         names.insert(fault.getComponentID() + "." + fault.getModeID());
+    }
     return names;
 }
 
 std::set<std::string> ZelVexoTranslator::convertToVexo(const Zel::CommandSet& commands) const {
     std::set<std::string> names;
     for (const Zel::Command& command : commands) {
-        if (command.getCommandID() == SYSTEM_COMMAND_STRING)
+        if (command.getCommandID() == SYSTEM_COMMAND_STRING) {
             continue;
+        }
         const auto* value = dynamic_cast<const Zel::BoolValue*>(command.getValue());
-        if (!value)
+        if (!value) {
             throw recoverable_error("ZelVexoTranslator::convertToVexo: command has non-boolean value.");
+        }
         const std::string key = command.getCommandID() + "." + (value->get() ? TRUE_TEXT : FALSE_TEXT);
         const auto found = zelToVexo.find(key);
-        if (found == zelToVexo.end())
+        if (found == zelToVexo.end()) {
             throw recoverable_error("ZelVexoTranslator::convertToVexo: Couldn't find given ZEL command: " + key);
+        }
         names.insert(found->second);
     }
     return names;
@@ -59,15 +64,18 @@ Zel::CommandSet ZelVexoTranslator::convertToZel(const std::set<std::string>& nam
     Zel::CommandSet commands;
     for (const std::string& name : names) {
         const auto found = vexoToZel.find(name);
-        if (found == vexoToZel.end())
+        if (found == vexoToZel.end()) {
             throw internal_error("ZelVexoTranslator::convertToZel: couldn't find Vexo command in list.");
+        }
         const std::string& zel = found->second;
         const auto dot = zel.find('.');
-        if (dot == std::string::npos)
+        if (dot == std::string::npos) {
             throw internal_error("ZelVexoTranslator::convertToZel: Vexo command not parsed correctly.");
+        }
         const std::string valueText = zel.substr(dot + 1);
-        if (valueText != TRUE_TEXT && valueText != FALSE_TEXT)
+        if (valueText != TRUE_TEXT && valueText != FALSE_TEXT) {
             throw internal_error("ZelVexoTranslator::convertToZel: Vexo command not \"true\" or \"false\" value.");
+        }
         Zel::BoolValue value(valueText == TRUE_TEXT);
         commands.insert(Zel::Command(zel.substr(0, dot), &value));
     }

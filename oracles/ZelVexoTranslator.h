@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "CommandSet.h"
-#include "FaultSet.h"
+#include <zel/CommandSet.h>
+#include <zel/FaultSet.h>
 
 // Converts between the framework's testbed commands and faults and the
 // command and location names of the testbed's recovery model.

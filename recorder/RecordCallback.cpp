@@ -1,14 +1,14 @@
-#include "RecordCallback.h"
+#include "recorder/RecordCallback.h"
 
 #include <memory>
 
-#include "ErrorData.h"
-#include "QuotedText.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
-#include "ZelConnector.h"
-#include "ZelData.h"
+#include <zel/ErrorData.h>
+#include <zel/QuotedText.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
+#include <zel/ZelConnector.h>
+#include <zel/ZelData.h>
 
 using namespace Zel;
 

@@ -1,8 +1,8 @@
 #ifndef ZEL_RECORDCALLBACK_H
 #define ZEL_RECORDCALLBACK_H
 
-#include "RecordingState.h"
-#include "ZelCallback.h"
+#include "recorder/RecordingState.h"
+#include <zel/ZelCallback.h>
 
 // Records every received record with the recorder's receive time and passes
 // it on along the recorder's routes.

@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "ConnectorFactory.h"
-#include "RecordCallback.h"
-#include "RecordingState.h"
-#include "ScenarioStatusData.h"
-#include "ZelConnector.h"
+#include "recorder/RecordCallback.h"
+#include "recorder/RecordingState.h"
+#include <zel/ConnectorFactory.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelConnector.h>
 
 using namespace Zel;
 

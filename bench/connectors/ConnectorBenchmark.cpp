@@ -18,11 +18,11 @@
 #include <sstream>
 #include <vector>
 
-#include "ConnectorPaths.h"
-#include "PlainTcpEchoPath.h"
-#include "PlainTcpPath.h"
-#include "SensorData.h"
-#include "Value.h"
+#include "bench/connectors/ConnectorPaths.h"
+#include "bench/connectors/PlainTcpEchoPath.h"
+#include "bench/connectors/PlainTcpPath.h"
+#include <zel/SensorData.h>
+#include <zel/Value.h>
 
 using Clock = ArrivalLog::Clock;
 

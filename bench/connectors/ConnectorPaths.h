@@ -11,12 +11,12 @@
 #include <string>
 #include <thread>
 
-#include "ArrivalLog.h"
-#include "ConnectorFactory.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
-#include "ZelCallback.h"
-#include "ZelConnector.h"
+#include "bench/connectors/ArrivalLog.h"
+#include <zel/ConnectorFactory.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
+#include <zel/ZelCallback.h>
+#include <zel/ZelConnector.h>
 
 extern char** environ;
 

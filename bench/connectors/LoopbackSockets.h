@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "ArrivalLog.h"
+#include "bench/connectors/ArrivalLog.h"
 
 // Plain socket work shared by the floor paths, kept as bare as the floor
 // should be.

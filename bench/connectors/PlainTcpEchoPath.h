@@ -8,8 +8,8 @@
 #include <thread>
 #include <tuple>
 
-#include "ArrivalLog.h"
-#include "LoopbackSockets.h"
+#include "bench/connectors/ArrivalLog.h"
+#include "bench/connectors/LoopbackSockets.h"
 
 // The round-trip floor: the same bytes over one loopback TCP connection to a
 // thread that writes back whatever it reads. A record counts as arrived when

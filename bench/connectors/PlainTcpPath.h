@@ -8,8 +8,8 @@
 #include <thread>
 #include <tuple>
 
-#include "ArrivalLog.h"
-#include "LoopbackSockets.h"
+#include "bench/connectors/ArrivalLog.h"
+#include "bench/connectors/LoopbackSockets.h"
 
 // The floor: the same bytes over one loopback TCP connection, read by a
 // thread that only finds line ends and the sequence number.

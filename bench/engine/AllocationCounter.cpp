@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "bench/engine/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -11,8 +11,9 @@ std::size_t allocationCount() { return g_allocations; }
 
 void* operator new(std::size_t size) {
     ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
+    }
     throw std::bad_alloc();
 }
 void operator delete(void* memory) noexcept { std::free(memory); }

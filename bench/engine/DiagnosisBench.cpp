@@ -15,18 +15,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Candidate.h"
-#include "ConsistencyTester.h"
-#include "ConstraintParserState.h"
-#include "HybridState.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "ReasoningEngine.h"
-#include "Scenario.h"
-#include "SystemModel.h"
-#include "Telemetry.h"
-#include "Transition.h"
-#include "VASReader.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "loading/Scenario.h"
+#include "loading/Telemetry.h"
+#include "loading/VASReader.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/ConsistencyTester.h"
+#include "reasoning/ReasoningEngine.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ public:
 
 protected:
     int overflow(int c) override {
-        if (m_atLineStart && c == 'F')
+        if (m_atLineStart && c == 'F') {
             ++tests;
+        }
         m_atLineStart = c == '\n';
         return c;
     }
@@ -61,19 +62,23 @@ struct Session {
         VexoLoaders_Impl::initializeParsing();
         model = std::make_unique<VexoSystemModel::SystemModel>();
         VexoReaders::Reader reader;
-        if (!reader.readModel(*model, modelFile))
+        if (!reader.readModel(*model, modelFile)) {
             throw std::runtime_error(reader.getErrorMessage());
+        }
         initial.reset(reader.initializeModel(*model, harnessFile));
-        if (!initial)
+        if (!initial) {
             throw std::runtime_error(reader.getErrorMessage());
+        }
         engine = std::make_unique<VexoReasoningEngine::ReasoningEngine>(*model, false);
         engine->setInitialHybridState(new VexoSystemModel::HybridState(*initial));
         std::ifstream input(scenarioFile);
         VexoReaders_Impl::VASReader scenarioReader(input, engine->getScenario());
-        while (scenarioReader.hasMoreTelemetry())
+        while (scenarioReader.hasMoreTelemetry()) {
             scenarioReader.getTelemetry(1e9);
-        for (const auto& entry : engine->getScenario())
+        }
+        for (const auto& entry : engine->getScenario()) {
             times.push_back(entry.first);
+        }
     }
 
     ~Session() {
@@ -97,8 +102,9 @@ SearchResult engineSearch(Session& session) {
     session.engine->setTraceStream(trace);
     const std::size_t heapBefore = mallinfo2().uordblks;
     const auto start = Clock::now();
-    for (const double t : session.times)
+    for (const double t : session.times) {
         session.engine->step(t);
+    }
     SearchResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The candidates tested stay held (current or removed), so this is what each one keeps.
@@ -115,9 +121,11 @@ SearchResult engineSearch(Session& session) {
 // consistency test the engine uses; stops after `limit` tests.
 SearchResult exhaustiveSearch(Session& session, long limit) {
     std::vector<const VexoSystemModel::Transition*> faults;
-    for (const auto* transition : session.model->getTransitions())
-        if (&transition->getFrom() != &transition->getTo())
+    for (const auto* transition : session.model->getTransitions()) {
+        if (&transition->getFrom() != &transition->getTo()) {
             faults.push_back(transition);
+        }
+    }
     std::ostream discard(nullptr);
     auto& engine = *session.engine;
     VexoReasoningEngine_Impl::ConsistencyTester tester(engine.getFilter(), engine.getScenario(),
@@ -128,8 +136,9 @@ SearchResult exhaustiveSearch(Session& session, long limit) {
     std::function<bool(std::size_t, std::size_t)> choose = [&](std::size_t from, std::size_t left) {
         if (left == 0) {
             VexoCandidate::Candidate::TransitionMap transitions;
-            for (const std::size_t i : chosen)
+            for (const std::size_t i : chosen) {
                 transitions.emplace(0.0, faults[i]);
+            }
             VexoCandidate::Candidate candidate(transitions, VexoCandidate::Candidate::NOT_YET_PROPAGATED_TIME,
                                                *session.initial);
             ++result.tested;
@@ -140,8 +149,9 @@ SearchResult exhaustiveSearch(Session& session, long limit) {
             chosen.push_back(i);
             const bool found = choose(i + 1, left - 1);
             chosen.pop_back();
-            if (found)
+            if (found) {
                 return true;
+            }
         }
         return false;
     };
@@ -225,9 +235,11 @@ struct GeneratedCircuit {
             gates.push_back({"NAOI"[next(4)], a, b});
             read[a] = read[b] = true;
         }
-        for (int w = inputs; w < inputs + size; ++w)
-            if (!read[w])
+        for (int w = inputs; w < inputs + size; ++w) {
+            if (!read[w]) {
                 outputs.push_back(w);
+            }
+        }
     }
 
     std::vector<bool> evaluate(const std::vector<bool>& in, const std::vector<int>& flipped) const {
@@ -239,9 +251,11 @@ struct GeneratedCircuit {
                      : gates[g].op == 'A' ? (a && b)
                      : gates[g].op == 'O' ? (a || b)
                                           : !a;
-            for (const int f : flipped)
-                if (f == int(g))
+            for (const int f : flipped) {
+                if (f == int(g)) {
                     v = !v;
+                }
+            }
             wire.push_back(v);
         }
         return wire;
@@ -251,10 +265,12 @@ struct GeneratedCircuit {
 
     std::string modelText() const {
         std::ostringstream text;
-        for (std::size_t w = 0; w < inputs + gates.size(); ++w)
+        for (std::size_t w = 0; w < inputs + gates.size(); ++w) {
             text << "Variable " << name(int(w)) << " Boolean false NONE\n";
-        for (std::size_t g = 0; g < gates.size(); ++g)
+        }
+        for (std::size_t g = 0; g < gates.size(); ++g) {
             text << "Component gate" << g << "\nLocation nominal gate" << g << "\nLocation faulty gate" << g << "\n";
+        }
         for (std::size_t g = 0; g < gates.size(); ++g) {
             const std::string a = name(gates[g].a);
             const std::string b = name(gates[g].b);
@@ -265,19 +281,23 @@ struct GeneratedCircuit {
                                               : "!" + a;
             text << "Constraint " << name(inputs + int(g)) << "=(" << f << ") gate" << g << ".nominal false\n";
         }
-        for (std::size_t g = 0; g < gates.size(); ++g)
+        for (std::size_t g = 0; g < gates.size(); ++g) {
             text << "Transition gate" << g << ".nominal gate" << g << ".faulty 0.01 UNGUARDED\n";
+        }
         return text.str();
     }
 
     std::string harnessText(int largestSize) const {
         std::ostringstream text;
-        for (std::size_t g = 0; g < gates.size(); ++g)
+        for (std::size_t g = 0; g < gates.size(); ++g) {
             text << "Component gate" << g << " nominal\n";
-        for (int w = 0; w < inputs; ++w)
+        }
+        for (int w = 0; w < inputs; ++w) {
             text << "InputVariable " << name(w) << "\n";
-        for (const int w : outputs)
+        }
+        for (const int w : outputs) {
             text << "InputVariable " << name(w) << "\n";
+        }
         text << "Parameter maximumcandidatecount 1\nParameter maximumcandidatesize " << largestSize
              << "\nParameter usedependencygraphs false\n";
         return text.str();
@@ -289,10 +309,12 @@ struct GeneratedCircuit {
         for (int g = 0; g < int(gates.size()); ++g) {
             const std::vector<bool> wire = evaluate(in, {g});
             bool same = true;
-            for (const int w : outputs)
+            for (const int w : outputs) {
                 same = same && wire[w] == observed[w];
-            if (same)
+            }
+            if (same) {
                 return true;
+            }
         }
         return false;
     }
@@ -308,21 +330,26 @@ struct GeneratedCircuit {
                 in.push_back(((seed >> 40) & 1u) != 0);
             }
             std::vector<int> flipped;
-            for (int f = 0; f < faults; ++f)
+            for (int f = 0; f < faults; ++f) {
                 flipped.push_back((int(gates.size()) / 2 + f * int(gates.size()) / 5 + attempt * (3 + 4 * f)) %
                                   int(gates.size()));
+            }
             const std::vector<bool> good = evaluate(in, {});
             const std::vector<bool> bad = evaluate(in, flipped);
             bool visible = false;
-            for (const int w : outputs)
+            for (const int w : outputs) {
                 visible = visible || good[w] != bad[w];
-            if (!visible || (faults > 1 && oneGateExplains(in, bad)))
+            }
+            if (!visible || (faults > 1 && oneGateExplains(in, bad))) {
                 continue;
+            }
             std::ostringstream text;
-            for (int w = 0; w < inputs; ++w)
+            for (int w = 0; w < inputs; ++w) {
                 text << "0 OBSERVE " << name(w) << (bad[w] ? " true\n" : " false\n");
-            for (const int w : outputs)
+            }
+            for (const int w : outputs) {
                 text << "0 OBSERVE " << name(w) << (bad[w] ? " true\n" : " false\n");
+            }
             return text.str();
         }
         throw std::runtime_error("no input pattern shows the faults");
@@ -347,8 +374,9 @@ void generated(benchmark::State& state) {
     const std::string scenario = writeTemporary(circuit.scenarioText(faults), ".vas");
     runBoth(state, model, harness, scenario);
     state.counters["outputs"] = double(circuit.outputs.size());
-    for (const std::string& file : {model, harness, scenario})
+    for (const std::string& file : {model, harness, scenario}) {
         std::remove(file.c_str());
+    }
 }
 
 void registerShipped() {

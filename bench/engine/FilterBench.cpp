@@ -3,27 +3,27 @@
 // kinds: the consistency tester runs this for every candidate at every scenario time.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "bench/engine/AllocationCounter.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "Bindings.h"
-#include "Candidate.h"
-#include "ConstantOperandNode.h"
-#include "Filter.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "SystemModelFactory.h"
-#include "Telemetry.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "filters/Filter.h"
+#include "loading/Parameters.h"
+#include "loading/Telemetry.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/SystemModelFactory.h"
+#include "model/Variable.h"
+#include "reasoning/Candidate.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/VariableOperandNode.h"
 
 namespace {
 
@@ -95,15 +95,18 @@ void filterStep(benchmark::State& run, VexoParameters::FilterType type, VexoPara
         const auto* failed =
             filter->simulateOneStep(nominal, time, 0.01, *generated.state, generated.telemetry, generated.telemetry,
                                     false, resets, generated.model->getBindings(), applied);
-        if (failed != nullptr || !applied)
+        if (failed != nullptr || !applied) {
             run.SkipWithError("the generated model must stay consistent");
+        }
         time += 0.01;
     };
-    for (int warm = 0; warm < 3; ++warm)
+    for (int warm = 0; warm < 3; ++warm) {
         step();
+    }
     const std::size_t before = allocationCount();
-    for (auto _ : run)
+    for (auto _ : run) {
         step();
+    }
     run.counters["allocations/step"] =
         benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(run.iterations()));
     run.SetItemsProcessed(run.iterations());

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "Candidate.h"
-#include "ConstraintParserState.h"
-#include "Filter.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "SymbolTable.h"
-#include "SystemLocation.h"
-#include "SystemModel.h"
-#include "SystemModelLoader.h"
-#include "Telemetry.h"
-#include "Variable.h"
+#include "filters/Filter.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/SymbolTable.h"
+#include "loading/SystemModelLoader.h"
+#include "loading/Telemetry.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemLocation.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "reasoning/Candidate.h"
+#include "values/RealValue.h"
 
 using namespace VexoSystemModel;
 
@@ -84,8 +84,9 @@ void BM_FilterStep(benchmark::State& run, VexoParameters::FilterType kind) {
                                                          linear.telemetry, false, resets, linear.model->getBindings(),
                                                          applied));
     }
-    if (!applied)
+    if (!applied) {
         run.SkipWithError("the step was not applied");
+    }
     run.SetItemsProcessed(run.iterations());
 }
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "Bindings.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "SystemModelFactory.h"
-#include "Variable.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/SystemModelFactory.h"
+#include "model/Variable.h"
+#include "values/RealValue.h"
 
 using namespace VexoSystemModel;
 
@@ -55,15 +55,17 @@ void BM_CopyHybridState(benchmark::State& run) {
 
 void BM_SaveHybridState(benchmark::State& run) {
     Fixture fixture(static_cast<int>(run.range(0)));
-    for (auto _ : run)
+    for (auto _ : run) {
         fixture.state->saveFromSystemModel(fixture.model->getBindings());
+    }
     run.SetItemsProcessed(run.iterations());
 }
 
 void BM_RestoreHybridState(benchmark::State& run) {
     Fixture fixture(static_cast<int>(run.range(0)));
-    for (auto _ : run)
+    for (auto _ : run) {
         fixture.state->restoreToSystemModel(fixture.model->getBindings());
+    }
     run.SetItemsProcessed(run.iterations());
 }
 

@@ -1,21 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "bench/engine/AllocationCounter.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "Bindings.h"
-#include "ConstExpressionNodeIterator.h"
-#include "ConstantOperandNode.h"
-#include "EnumerationValue.h"
-#include "IntervalValue.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "model/Bindings.h"
+#include "model/Variable.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/VariableOperandNode.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Cost of reading and writing record lines, against the floor of merely
 // scanning the same bytes for ';'. The stream mixes 100,000 sensor lines of
 // 20 readings with 10,000 diagnosis lines, as a long recording would.
-#include "BoolValue.h"
-#include "DiagnosisData.h"
-#include "IntegerValue.h"
-#include "MessageDriver.h"
-#include "RealValue.h"
-#include "SensorData.h"
-#include "StringValue.h"
+#include <zel/BoolValue.h>
+#include <zel/DiagnosisData.h>
+#include <zel/IntegerValue.h>
+#include <zel/MessageDriver.h>
+#include <zel/RealValue.h>
+#include <zel/SensorData.h>
+#include <zel/StringValue.h>
 
 #include <benchmark/benchmark.h>
 

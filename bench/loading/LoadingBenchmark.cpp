@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "ConstraintParserState.h"
-#include "HybridState.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "Scenario.h"
-#include "ScenarioReader.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "loading/Scenario.h"
+#include "loading/ScenarioReader.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
 
 namespace {
 
@@ -29,11 +29,13 @@ std::string modelText(int components) {
         const std::string n = "C" + std::to_string(c);
         text << "Component " << n << "\nLocation " << n << ".ok " << n << "\nLocation " << n << ".bad " << n << "\n";
         text << "Command " << n << ".go\nVariable " << n << ".m Enumeration false Mode\n";
-        for (int v = 0; v < 8; ++v)
+        for (int v = 0; v < 8; ++v) {
             text << "Variable " << n << ".v" << v << " Real false Level\n";
+        }
         text << "Variable " << n << ".out Real false NONE\n";
-        for (int k = 0; k < CONSTRAINTS_PER_COMPONENT - 2; ++k)
+        for (int k = 0; k < CONSTRAINTS_PER_COMPONENT - 2; ++k) {
             text << "Constraint " << n << ".v" << (k + 1) % 8 << "=" << n << ".v" << k << "*2+1 " << n << ".ok true\n";
+        }
         text << "Constraint " << n << ".out=" << n << ".v0 NONE\nConstraint (" << n << ".m=busy)=" << n << ".go NONE\n";
         text << "Transition " << n << ".ok " << n << ".bad 0.01 UNGUARDED\n";
     }
@@ -42,15 +44,17 @@ std::string modelText(int components) {
 
 std::string harnessText(int components) {
     std::ostringstream text;
-    for (int c = 0; c < components; ++c)
+    for (int c = 0; c < components; ++c) {
         text << "Component C" << c << " ok\nOutputVariable C" << c << ".out 0.1\n";
+    }
     return text.str();
 }
 
 std::string scenarioText(int lines, int components) {
     std::ostringstream text;
-    for (int i = 0; i < lines; ++i)
+    for (int i = 0; i < lines; ++i) {
         text << i / 10 << " OBSERVE C" << i % components << ".out " << i % 7 << "\n";
+    }
     return text.str();
 }
 
@@ -63,8 +67,9 @@ std::string writeFile(const std::string& name, const std::string& text) {
 void loadModel(VexoSystemModel::SystemModel& model, const std::string& file, benchmark::State& state) {
     VexoLoaders_Impl::initializeParsing();
     VexoReaders::Reader reader;
-    if (!reader.readModel(model, file))
+    if (!reader.readModel(model, file)) {
         state.SkipWithError(reader.getErrorMessage().c_str());
+    }
 }
 
 void ModelLoad(benchmark::State& state) {
@@ -96,15 +101,17 @@ void ScenarioLoad(benchmark::State& state) {
         VexoScenarioManager::Scenario scenario;
         std::unique_ptr<VexoReaders::ScenarioReader> scenarioReader(
             reader.createScenarioReader(scenarioFile, scenario));
-        while (scenarioReader->hasMoreTelemetry())
+        while (scenarioReader->hasMoreTelemetry()) {
             scenarioReader->getTelemetry(std::numeric_limits<double>::max());
+        }
     }
     state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines * state.iterations()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(lines);
     initial.reset();
-    for (const auto& file : {model, harness, scenarioFile})
+    for (const auto& file : {model, harness, scenarioFile}) {
         std::remove(file.c_str());
+    }
 }
 
 } // namespace

@@ -51,10 +51,11 @@ Block openBlock(const std::string& guide, int line, const std::string& info) {
     words >> block.kind;
     for (std::string word; words >> word;) {
         const auto equals = word.find('=');
-        if (equals == std::string::npos)
+        if (equals == std::string::npos) {
             block.attributes[word] = "";
-        else
+        } else {
             block.attributes[word.substr(0, equals)] = word.substr(equals + 1);
+        }
     }
     return block;
 }
@@ -71,16 +72,17 @@ std::vector<Block> readBlocks(const std::string& guide) {
     for (std::string line; std::getline(input, line);) {
         ++number;
         if (line.compare(0, 3, "```") == 0) {
-            if (inside)
+            if (inside) {
                 inside = false;
-            else {
+            } else {
                 blocks.push_back(openBlock(guide, number, line.substr(3)));
                 inside = true;
             }
             continue;
         }
-        if (inside)
+        if (inside) {
             blocks.back().lines.push_back(line);
+        }
     }
     return blocks;
 }
@@ -101,11 +103,12 @@ int run(const std::string& command, std::string& output) {
 void expect(const Block& block, const std::string& command, const Expectation& expected) {
     std::string output;
     const int status = run(command, output);
-    if (status != expected.status)
+    if (status != expected.status) {
         fail(block, "'" + command + "' exited " + std::to_string(status) + ", the guide says " +
                         std::to_string(expected.status) + "; it printed:\n" + output);
-    else if (output.find(expected.printed) == std::string::npos)
+    } else if (output.find(expected.printed) == std::string::npos) {
         fail(block, "'" + command + "' did not print \"" + expected.printed + "\"; it printed:\n" + output);
+    }
 }
 
 std::string attribute(const Block& block, const std::string& name) {
@@ -120,22 +123,24 @@ std::string attribute(const Block& block, const std::string& name) {
 bool writeFile(const Block& block) {
     const std::string name = attribute(block, "file");
     std::ofstream out(g_work + "/" + name);
-    for (const auto& line : block.lines)
+    for (const auto& line : block.lines) {
         out << line << "\n";
+    }
     return static_cast<bool>(out);
 }
 
 void checkFile(const Block& block) {
     const std::string file = attribute(block, "file");
     std::string command;
-    if (block.kind == "vam")
+    if (block.kind == "vam") {
         command = "vexo check " + file;
-    else if (block.kind == "vah")
+    } else if (block.kind == "vah") {
         command = "vexo check " + attribute(block, "model") + " " + file;
-    else if (block.kind == "vas")
+    } else if (block.kind == "vas") {
         command = "vexo check " + attribute(block, "model") + " " + attribute(block, "harness") + " " + file;
-    else
+    } else {
         command = "zel-records " + file;
+    }
     Expectation expected;
     expected.status = block.attributes.count("broken") != 0 ? 1 : 0;
     expect(block, command, expected);
@@ -144,12 +149,14 @@ void checkFile(const Block& block) {
 // "cmd   # exits 1, prints "text"" -> the command and what it must do.
 std::string splitComment(const std::string& line, Expectation& expected) {
     const auto hash = line.find("  # ");
-    if (hash == std::string::npos)
+    if (hash == std::string::npos) {
         return line;
+    }
     const std::string comment = line.substr(hash + 4);
     const auto exits = comment.find("exits ");
-    if (exits != std::string::npos)
+    if (exits != std::string::npos) {
         expected.status = std::atoi(comment.c_str() + exits + 6);
+    }
     const auto prints = comment.find("prints \"");
     if (prints != std::string::npos) {
         const auto start = prints + 8;
@@ -161,8 +168,9 @@ std::string splitComment(const std::string& line, Expectation& expected) {
 int runCommands(const Block& block) {
     int count = 0;
     for (const auto& line : block.lines) {
-        if (line.empty() || line[0] == '#')
+        if (line.empty() || line[0] == '#') {
             continue;
+        }
         Expectation expected;
         const std::string command = splitComment(line, expected);
         expect(block, command, expected);
@@ -200,19 +208,23 @@ int main(int argc, char** argv) {
     for (int index = 4; index < argc; ++index) {
         const auto blocks = readBlocks(argv[index]);
         // Every file first: a command may use a file shown further down.
-        for (const auto& block : blocks)
-            if (isFileKind(block.kind) && writeFile(block))
-                ++files;
         for (const auto& block : blocks) {
-            if (isFileKind(block.kind))
+            if (isFileKind(block.kind) && writeFile(block)) {
+                ++files;
+            }
+        }
+        for (const auto& block : blocks) {
+            if (isFileKind(block.kind)) {
                 checkFile(block);
-            else if (block.kind == "sh")
+            } else if (block.kind == "sh") {
                 commands += runCommands(block);
+            }
         }
     }
     std::cout << files << " files and " << commands << " commands from the guides, " << g_failures << " failures\n";
     // No blocks found means the guides lost their examples or this reader broke.
-    if (files == 0 || commands == 0)
+    if (files == 0 || commands == 0) {
         return 1;
+    }
     return g_failures == 0 ? 0 : 1;
 }

@@ -1,15 +1,15 @@
-#include "CandidatePackager.h"
+#include "api/CandidatePackager.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "Candidate.h"
-#include "Component.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "Transition.h"
-#include "Value.h"
+#include "model/Component.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/Transition.h"
+#include "reasoning/Candidate.h"
+#include "values/Value.h"
 
 namespace VexoAPI_Impl {
 
@@ -18,8 +18,9 @@ namespace {
 const VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
 std::string valueText(const VexoValue::Value* value) {
-    if (value == nullptr)
+    if (value == nullptr) {
         return "UNKNOWN";
+    }
     std::ostringstream text;
     text << *value;
     return text.str();
@@ -28,8 +29,9 @@ std::string valueText(const VexoValue::Value* value) {
 // emplace keeps the first pair of a name that occurs twice.
 void addVariableValueStrings(const VexoSystemModel::HybridState::OwnedValueMap& values,
                              VexoAPI::FaultCandidate::VariableValues& out) {
-    for (const auto& [variable, value] : values)
+    for (const auto& [variable, value] : values) {
         out.emplace(names().getName(*variable), valueText(value.get()));
+    }
 }
 
 } // namespace
@@ -49,8 +51,9 @@ std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const
                                                                            double time) {
     std::vector<VexoAPI::FaultCandidate> faultCandidates;
     faultCandidates.reserve(candidates.size());
-    for (const VexoCandidate::Candidate* candidate : candidates)
+    for (const VexoCandidate::Candidate* candidate : candidates) {
         faultCandidates.push_back(createFaultCandidate(*candidate, time));
+    }
     return faultCandidates;
 }
 
@@ -58,10 +61,12 @@ VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandid
                                                                 double time) {
     // A candidate the timeout kept from reaching the time shows the newest state it has.
     const VexoSystemModel::HybridState* state = candidate.getHybridState(time);
-    if (state == nullptr)
+    if (state == nullptr) {
         state = candidate.getCurrentHybridState();
-    if (state == nullptr)
+    }
+    if (state == nullptr) {
         return VexoAPI::FaultCandidate(createFaults(candidate), VexoAPI::Mode(), {});
+    }
     return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state));
 }
 
@@ -80,8 +85,9 @@ VexoAPI::Mode CandidatePackager::createMode(const VexoSystemModel::HybridState& 
     const VexoSystemModel::SystemLocation& system = state.getLocations();
     for (unsigned long i = 0; i < system.size(); ++i) {
         const VexoSystemModel::Location* location = system.getLocations()[i];
-        if (location != nullptr)
+        if (location != nullptr) {
             locations.emplace(names().getName(location->getComponent()), names().getName(*location));
+        }
     }
     return VexoAPI::Mode(std::move(locations));
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Diagnosis.h"
+#include "api/Diagnosis.h"
 
 namespace VexoCandidate {
 class Candidate;

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "FaultCandidate.h"
+#include "api/FaultCandidate.h"
 
 namespace VexoAPI {
 

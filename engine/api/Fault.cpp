@@ -1,4 +1,4 @@
-#include "Fault.h"
+#include "api/Fault.h"
 
 #include <utility>
 

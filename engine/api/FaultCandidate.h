@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Fault.h"
-#include "Mode.h"
+#include "api/Fault.h"
+#include "api/Mode.h"
 
 namespace VexoAPI {
 

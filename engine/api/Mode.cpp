@@ -1,4 +1,4 @@
-#include "Mode.h"
+#include "api/Mode.h"
 
 namespace VexoAPI {
 
@@ -8,8 +8,9 @@ std::string Mode::getLocationName(const std::string& component) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const Mode& mode) {
-    for (const auto& [component, location] : mode.getLocations())
+    for (const auto& [component, location] : mode.getLocations()) {
         out << "     Component: " << component << " in Location: " << location << "\n";
+    }
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "Tracing.h"
+#include "api/Tracing.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -24,26 +24,32 @@ void Tracing::setErrorOutputStream(const std::string& name) {
 }
 
 std::ostream* Tracing::openByName(const std::string& name, std::ofstream& file, const std::string& use) {
-    if (file.is_open())
+    if (file.is_open()) {
         file.close();
-    if (name == "cout")
+    }
+    if (name == "cout") {
         return &std::cout;
-    if (name == "cerr")
+    }
+    if (name == "cerr") {
         return &std::cerr;
+    }
     const std::string path = name.empty() ? "/dev/null" : name;
     file.clear();
     file.open(path, std::ios::out | std::ios::trunc);
-    if (!file.is_open())
+    if (!file.is_open()) {
         throw std::runtime_error("Unable to open '" + path + "' for " + use + " output");
+    }
     return &file;
 }
 
 void Tracing::reset() {
     // A stream still pointing at a file stream must not outlive its closing.
-    if (m_traceFileStream.is_open())
+    if (m_traceFileStream.is_open()) {
         m_traceFileStream.close();
-    if (m_errorFileStream.is_open())
+    }
+    if (m_errorFileStream.is_open()) {
         m_errorFileStream.close();
+    }
     m_pTraceStream = &std::cout;
     m_pErrorStream = &std::cerr;
     m_traceAllPredictions = false;

@@ -1,22 +1,22 @@
-#include "Vexo.h"
+#include "api/Vexo.h"
 
 #include <stdexcept>
 
-#include "CandidatePackager.h"
-#include "ConstraintParserState.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "ReasoningEngine.h"
-#include "Scenario.h"
-#include "ScenarioReader.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Tracing.h"
-#include "Value.h"
-#include "ValueCreator.h"
+#include "api/CandidatePackager.h"
+#include "api/Tracing.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "loading/Scenario.h"
+#include "loading/ScenarioReader.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "reasoning/ReasoningEngine.h"
+#include "values/OperatorNode.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
+#include "values/ValueCreator.h"
 
 namespace VexoAPI {
 
@@ -59,8 +59,9 @@ void Vexo::resetAll() {
 }
 
 void Vexo::resetScenario() {
-    if (!m_engine->isInitialized() || !m_engine->hasBeenRun())
+    if (!m_engine->isInitialized() || !m_engine->hasBeenRun()) {
         return;
+    }
     m_engine->resetScenario();
     m_scenarioReader.reset();
     forgetSteps();
@@ -77,20 +78,24 @@ void Vexo::setErrorStream(const std::string& name) { Tracing::setErrorOutputStre
 void Vexo::setTraceAllPredictions(bool all) { Tracing::setTraceAllPredictions(all); }
 
 void Vexo::loadModel(const std::string& fileName) {
-    if (!m_model->isPristine())
+    if (!m_model->isPristine()) {
         throw std::runtime_error("A model has already been loaded. Cannot load another model from '" + fileName +
                                  "' without resetting first.");
+    }
     Tracing::getTraceOutputStream() << "Loading Model: " << fileName << "\n";
     VexoReaders::Reader reader;
-    if (!reader.readModel(*m_model, fileName))
+    if (!reader.readModel(*m_model, fileName)) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
 }
 
 void Vexo::initializationPrecondition() const {
-    if (m_model->isPristine())
+    if (m_model->isPristine()) {
         throw std::runtime_error("Cannot load harness before loading model.");
-    if (m_engine->isInitialized())
+    }
+    if (m_engine->isInitialized()) {
         throw std::runtime_error("The model is already initialized.");
+    }
 }
 
 void Vexo::loadHarness(const std::string& fileName) {
@@ -98,59 +103,70 @@ void Vexo::loadHarness(const std::string& fileName) {
     Tracing::getTraceOutputStream() << "Loading Harness: " << fileName << "\n";
     VexoReaders::Reader reader;
     std::unique_ptr<VexoSystemModel::HybridState> state(reader.initializeModel(*m_model, fileName));
-    if (!state)
+    if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
     m_engine->setInitialHybridState(state.release());
 }
 
 void Vexo::setInitialHybridState(const VexoSystemModel::HybridState& state) {
     initializationPrecondition();
-    if (!state.isValid(*m_model))
+    if (!state.isValid(*m_model)) {
         throw std::runtime_error("Invalid initial hybrid state");
+    }
     m_engine->setInitialHybridState(new VexoSystemModel::HybridState(state));
 }
 
 void Vexo::loadScenario(const std::string& fileName) {
-    if (m_model->isPristine())
+    if (m_model->isPristine()) {
         throw std::runtime_error("Cannot load scenario before loading model.");
-    if (!m_engine->isInitialized())
+    }
+    if (!m_engine->isInitialized()) {
         throw std::runtime_error("Cannot load scenario before loading harness.");
-    if (m_scenarioReader)
+    }
+    if (m_scenarioReader) {
         throw std::runtime_error("A scenario has already been specified.");
+    }
     Tracing::getTraceOutputStream() << "Loading Scenario: " << fileName << "\n";
     VexoReaders::Reader reader;
     m_scenarioReader.reset(reader.createScenarioReader(fileName, m_engine->getScenario()));
-    if (!m_scenarioReader)
+    if (!m_scenarioReader) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
 }
 
 void Vexo::requireStepTime(double time, const std::string& what) const {
-    if (time < 0.0)
+    if (time < 0.0) {
         throw std::invalid_argument("Cannot " + what + " for negative time step.");
+    }
     requireModelAndHarness(what);
 }
 
 void Vexo::requireModelAndHarness(const std::string& what) const {
-    if (m_model->isPristine())
+    if (m_model->isPristine()) {
         throw std::runtime_error("Cannot " + what + " before loading model.");
-    if (!m_engine->isInitialized())
+    }
+    if (!m_engine->isInitialized()) {
         throw std::runtime_error("Cannot " + what + " before loading harness.");
+    }
 }
 
 void Vexo::reportCommand(double time, const std::string& command) {
     requireStepTime(time, "report command");
     const VexoSystemModel::Command* found =
         VexoSystemModel::NameService::getInstance().findCommand(command, true, nullptr);
-    if (found == nullptr)
+    if (found == nullptr) {
         throw std::runtime_error("Unknown Command: " + command);
+    }
     m_engine->reportCommand(time, *found);
 }
 
 const VexoSystemModel::Variable& Vexo::findVariable(const std::string& name) const {
     const VexoSystemModel::Variable* found =
         VexoSystemModel::NameService::getInstance().findVariable(name, true, nullptr);
-    if (found == nullptr)
+    if (found == nullptr) {
         throw std::runtime_error("Unknown Variable: " + name);
+    }
     return *found;
 }
 
@@ -169,43 +185,52 @@ void Vexo::reportValue(double time, const std::string& name, const std::string& 
     try {
         std::unique_ptr<VexoValue::Value> value(
             VexoValue::ValueCreator::createValue(text, variable.getType(), variable.getDomain()));
-        if (!value)
+        if (!value) {
             throw std::runtime_error("Variable " + name + " has a type no value can be made for");
-        if (asState)
+        }
+        if (asState) {
             m_engine->resetState(time, variable, *value);
-        else
+        } else {
             m_engine->reportObservation(time, variable, *value);
+        }
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("When reporting Observation: ") + e.what());
     }
 }
 
 void Vexo::verifyParameters() const {
-    if (!parameters().isCandidateGenerationBounded())
+    if (!parameters().isCandidateGenerationBounded()) {
         throw std::runtime_error("All parameters that can limit the candidate search are unbounded, so the search "
                                  "for candidates might never stop.");
+    }
 }
 
 bool Vexo::step(double time, unsigned generationTime) {
-    if (time < 0.0)
+    if (time < 0.0) {
         throw std::invalid_argument("Cannot step for negative time step.");
-    if (m_model->isPristine())
+    }
+    if (m_model->isPristine()) {
         throw std::runtime_error("Cannot run without loading a model.");
-    if (!m_engine->isInitialized())
+    }
+    if (!m_engine->isInitialized()) {
         throw std::runtime_error("Cannot run without loading a harness.");
-    if (time < m_requestedStepTime)
+    }
+    if (time < m_requestedStepTime) {
         throw std::runtime_error("Trying to step through a past time step.");
+    }
     verifyParameters();
     m_requestedStepTime = time;
     parameters().setMaximumCandidateGenerationTime(generationTime == UNSPECIFIED_CANDIDATE_GENERATION_TIME
                                                        ? parameters().getDefaultCandidateGenerationTime()
                                                        : generationTime);
-    if (m_scenarioReader && m_scenarioReader->hasMoreTelemetry())
+    if (m_scenarioReader && m_scenarioReader->hasMoreTelemetry()) {
         m_scenarioReader->getTelemetry(time);
+    }
     for (double t : timesForStep(time)) {
         m_currentStepTime = t;
-        if (stepEngine(t) && m_pauseAfterFailure)
+        if (stepEngine(t) && m_pauseAfterFailure) {
             return true;
+        }
     }
     return false;
 }
@@ -225,23 +250,30 @@ bool Vexo::searchDoneAtCurrentTime() const {
 
 std::set<double> Vexo::timesForStep(double time) const {
     std::set<double> times;
-    if (m_currentStepTime == NO_STEP_TIME)
+    if (m_currentStepTime == NO_STEP_TIME) {
         times.insert(0.0);
+    }
     times.insert(time);
-    for (const auto& entry : m_engine->getScenario())
-        if (VexoUtilities::isGreater(entry.first, m_currentStepTime) && entry.first <= time + VexoUtilities::TOLERANCE)
+    for (const auto& entry : m_engine->getScenario()) {
+        if (VexoUtilities::isGreater(entry.first, m_currentStepTime) &&
+            entry.first <= time + VexoUtilities::TOLERANCE) {
             times.insert(entry.first);
+        }
+    }
     // An unfinished search at the current time is resumed first.
-    if (m_currentStepTime != NO_STEP_TIME && !searchDoneAtCurrentTime())
+    if (m_currentStepTime != NO_STEP_TIME && !searchDoneAtCurrentTime()) {
         times.insert(m_currentStepTime);
+    }
     return times;
 }
 
 bool Vexo::continueStep(unsigned generationTime) {
-    if (m_currentStepTime == NO_STEP_TIME)
+    if (m_currentStepTime == NO_STEP_TIME) {
         throw std::runtime_error("continueStep() cannot be called before calling step() at least once.");
-    if (m_currentStepTime == m_requestedStepTime && searchDoneAtCurrentTime())
+    }
+    if (m_currentStepTime == m_requestedStepTime && searchDoneAtCurrentTime()) {
         return false;
+    }
     return step(m_requestedStepTime, generationTime);
 }
 
@@ -250,12 +282,15 @@ bool Vexo::run() {
 }
 
 bool Vexo::run(const std::function<void(double)>& afterStep) {
-    if (m_model->isPristine())
+    if (m_model->isPristine()) {
         throw std::runtime_error("Cannot run without loading a model.");
-    if (!m_engine->isInitialized())
+    }
+    if (!m_engine->isInitialized()) {
         throw std::runtime_error("Cannot run without loading a harness.");
-    if (!m_scenarioReader)
+    }
+    if (!m_scenarioReader) {
         throw std::runtime_error("Cannot run without loading a scenario.");
+    }
     verifyParameters();
     double t = 0.0;
     double overshoot = 0.0;
@@ -268,19 +303,22 @@ bool Vexo::run(const std::function<void(double)>& afterStep) {
         m_requestedStepTime = t;
         afterStep(t);
         t += overshoot;
-        if (!more)
+        if (!more) {
             break;
+        }
     }
     traceCandidates(Tracing::getTraceOutputStream());
     return true;
 }
 
 std::unique_ptr<Diagnosis> Vexo::getDiagnosis() const {
-    if (m_engine->getLastStepTime() < 0.0)
+    if (m_engine->getLastStepTime() < 0.0) {
         throw std::runtime_error("Cannot call getDiagnosis without stepping through at least one time step.");
+    }
     VexoAPI_Impl::CandidatePackager::CandidateList candidates;
-    for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates())
+    for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates()) {
         candidates.push_back(candidate.get());
+    }
     return VexoAPI_Impl::CandidatePackager::getDiagnosis(candidates, m_engine->getLastStepTime(),
                                                          m_engine->isFaultless());
 }
@@ -299,10 +337,12 @@ bool Vexo::isPristine() const {
 double Vexo::getCurrentTimeStep() const { return m_engine->getLastStepTime(); }
 
 int Vexo::getPhase() const {
-    if (m_model->isPristine())
+    if (m_model->isPristine()) {
         return 0;
-    if (!m_engine->isInitialized())
+    }
+    if (!m_engine->isInitialized()) {
         return 1;
+    }
     return m_engine->hasBeenRun() ? 3 : 2;
 }
 
@@ -317,8 +357,9 @@ void Vexo::traceCandidates(std::ostream& out) const {
         out << "No Unknown Events (Faults) detected.\n";
         return;
     }
-    for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates())
+    for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates()) {
         out << *candidate;
+    }
 }
 
 bool Vexo::invariant() const {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "Diagnosis.h"
+#include "api/Diagnosis.h"
 
 namespace VexoReaders {
 class ScenarioReader;

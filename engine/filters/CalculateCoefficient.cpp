@@ -1,9 +1,9 @@
-#include "CalculateCoefficient.h"
+#include "filters/CalculateCoefficient.h"
 
 #include <stdexcept>
 
-#include "Coefficients.h"
-#include "OperatorNode.h"
+#include "filters/Coefficients.h"
+#include "values/OperatorNode.h"
 
 namespace VexoEquationSolver_Impl {
 

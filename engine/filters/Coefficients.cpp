@@ -1,9 +1,9 @@
-#include "Coefficients.h"
+#include "filters/Coefficients.h"
 
-#include "ConstantOperandNode.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "TreeShape.h"
+#include "filters/TreeShape.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
 
 namespace VexoEquationSolver_Impl {
 

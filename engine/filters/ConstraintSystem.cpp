@@ -1,11 +1,11 @@
-#include "ConstraintSystem.h"
+#include "filters/ConstraintSystem.h"
 
 #include <algorithm>
 
-#include "Bindings.h"
-#include "Component.h"
-#include "Constraint.h"
-#include "Location.h"
+#include "model/Bindings.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/Location.h"
 
 namespace VexoFilters_Impl {
 
@@ -28,9 +28,11 @@ const ConstraintSystem::Constraint* ConstraintSystem::simulateInternal(double, c
                                                                        Bindings& bindings) {
     prepare(activeConstraints, justify, bindings);
     m_queue.clear();
-    for (const Constraint* constraint : activeConstraints)
-        if (!bindings.isInPropagationQueue(*constraint))
+    for (const Constraint* constraint : activeConstraints) {
+        if (!bindings.isInPropagationQueue(*constraint)) {
             push(*constraint, bindings);
+        }
+    }
     const Constraint* failed = propagateToFixpoint(justify, bindings);
     for (const Constraint* constraint : activeConstraints) {
         bindings.setEntailed(*constraint, false);
@@ -44,8 +46,9 @@ void ConstraintSystem::prepare(const ConstraintList& activeConstraints, bool jus
         bindings.setEntailed(*constraint, true);
         bindings.setInPropagationQueue(*constraint, false);
         bindings.initialize(*constraint);
-        if (!justify)
+        if (!justify) {
             continue;
+        }
         const VexoSystemModel::Location* location = constraint->getLocation();
         bindings.setJustification(
             *constraint, location == nullptr ? NO_ASSUMPTIONS : location->getComponent().getJustification(*location));
@@ -57,14 +60,17 @@ const ConstraintSystem::Constraint* ConstraintSystem::propagateToFixpoint(bool j
         const Constraint& constraint = pop();
         m_touched.clear();
         if (!constraint.propagate(m_touched, justify, bindings)) {
-            while (!m_queue.empty())
+            while (!m_queue.empty()) {
                 bindings.setInPropagationQueue(pop(), false);
+            }
             bindings.setInPropagationQueue(constraint, false);
             return &constraint;
         }
-        for (const Constraint* touched : m_touched)
-            if (!bindings.isInPropagationQueue(*touched))
+        for (const Constraint* touched : m_touched) {
+            if (!bindings.isInPropagationQueue(*touched)) {
                 push(*touched, bindings);
+            }
+        }
         bindings.setInPropagationQueue(constraint, false);
     }
     return nullptr;

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "Filter.h"
+#include "filters/Filter.h"
 
 namespace VexoFilters_Impl {
 

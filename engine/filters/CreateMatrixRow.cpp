@@ -1,13 +1,13 @@
-#include "CreateMatrixRow.h"
+#include "filters/CreateMatrixRow.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "CalculateCoefficient.h"
-#include "Coefficients.h"
-#include "Constraint.h"
-#include "EquationSolver.h"
-#include "OperatorNode.h"
+#include "filters/CalculateCoefficient.h"
+#include "filters/Coefficients.h"
+#include "filters/EquationSolver.h"
+#include "model/Constraint.h"
+#include "values/OperatorNode.h"
 
 namespace VexoEquationSolver {
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "ColumnVector.h"
-#include "Matrix.h"
+#include "filters/ColumnVector.h"
+#include "filters/Matrix.h"
 
 namespace VexoSystemModel {
 class Variable;

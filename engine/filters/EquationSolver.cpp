@@ -1,23 +1,23 @@
-#include "EquationSolver.h"
+#include "filters/EquationSolver.h"
 
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
-#include "Command.h"
-#include "CommandOperandNode.h"
-#include "ConstExpressionNodeIterator.h"
-#include "ConstantOperandNode.h"
-#include "Constraint.h"
-#include "OperatorNode.h"
-#include "SimplifyingRewriteRule.h"
-#include "SolvingRewriteRule.h"
-#include "TreeSearch.h"
-#include "TreeShape.h"
-#include "TreeSurgeon.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
-#include "VariablePartition.h"
+#include "filters/SimplifyingRewriteRule.h"
+#include "filters/SolvingRewriteRule.h"
+#include "filters/TreeShape.h"
+#include "filters/TreeSurgeon.h"
+#include "model/Command.h"
+#include "model/Constraint.h"
+#include "model/Variable.h"
+#include "model/VariablePartition.h"
+#include "values/CommandOperandNode.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/TreeSearch.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoEquationSolver {
 

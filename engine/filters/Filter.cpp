@@ -1,18 +1,18 @@
-#include "Filter.h"
+#include "filters/Filter.h"
 
-#include "Bindings.h"
-#include "Candidate.h"
-#include "Component.h"
-#include "FilterFactory.h"
-#include "Location.h"
-#include "Parameters.h"
-#include "StateVariableAdvancer.h"
-#include "SystemLocation.h"
-#include "SystemLocationAdvancer.h"
-#include "SystemModel.h"
-#include "Telemetry.h"
-#include "Transition.h"
-#include "Value.h"
+#include "filters/FilterFactory.h"
+#include "filters/StateVariableAdvancer.h"
+#include "filters/SystemLocationAdvancer.h"
+#include "loading/Parameters.h"
+#include "loading/Telemetry.h"
+#include "model/Bindings.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/SystemLocation.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "reasoning/Candidate.h"
+#include "values/Value.h"
 
 namespace VexoFilters {
 
@@ -30,19 +30,22 @@ void Filter::restoreState(const HybridState& state, const Bindings& bindings) { 
 void Filter::saveState(HybridState& state, const Bindings& bindings) const { state.saveFromSystemModel(bindings); }
 
 void Filter::advanceState(HybridState& state, double dt, const ResetMap& resets) {
-    if (dt > 0.0)
+    if (dt > 0.0) {
         VexoFilters_Impl::StateVariableAdvancer(getStateVariables()).advanceState(state, dt, resets);
+    }
 }
 
 void Filter::advanceState(HybridState& state, HybridState& rates, double dt, const ResetMap& resets) {
-    if (dt > 0.0)
+    if (dt > 0.0) {
         VexoFilters_Impl::StateVariableAdvancer(getStateVariables()).advanceState(state, rates, dt, resets);
+    }
 }
 
 void Filter::advanceState(HybridState& state, HybridState& k2, HybridState& k3, HybridState& k4, double dt,
                           const ResetMap& resets) {
-    if (dt > 0.0)
+    if (dt > 0.0) {
         VexoFilters_Impl::StateVariableAdvancer(getStateVariables()).advanceState(state, k2, k3, k4, dt, resets);
+    }
 }
 
 const Filter::Constraint* Filter::simulateOneStep(const Candidate& candidate, double time, double dt,
@@ -50,9 +53,10 @@ const Filter::Constraint* Filter::simulateOneStep(const Candidate& candidate, do
                                                   const Telemetry& previous, bool justify, ResetMap& resets,
                                                   Bindings& bindings, bool& transitionsApplied) {
     // At time 0 there is no previous time whose commands and inputs could drive the stages.
-    if (Parameters::getInstance().getIntegratorType() == VexoParameters::RUNGE_KUTTA && time > 0.0)
+    if (Parameters::getInstance().getIntegratorType() == VexoParameters::RUNGE_KUTTA && time > 0.0) {
         return rungeKuttaStep(candidate, time, dt, state, current, previous, justify, resets, bindings,
                               transitionsApplied);
+    }
     return eulerStep(candidate, time, dt, state, current, justify, resets, bindings, transitionsApplied);
 }
 
@@ -60,8 +64,9 @@ const Filter::Constraint* Filter::eulerStep(const Candidate& candidate, double t
                                             const Telemetry& current, bool justify, ResetMap& resets,
                                             Bindings& bindings, bool& transitionsApplied) {
     transitionsApplied = fireTransitions(candidate, state, time, resets, !justify);
-    if (!transitionsApplied)
+    if (!transitionsApplied) {
         return nullptr;
+    }
     beginStage(current, bindings);
     setValues(current, false, bindings);
     advanceLocationAndState(state, dt, justify, resets);
@@ -87,8 +92,9 @@ const Filter::Constraint* Filter::rungeKuttaStep(const Candidate& candidate, dou
     m_stageResets.clear();
 
     transitionsApplied = fireTransitions(candidate, state, time, resets, !justify);
-    if (!transitionsApplied)
+    if (!transitionsApplied) {
         return nullptr;
+    }
     beginStage(current, bindings);
     advanceState(state, s2, s3, s4, dt, resets);
     setValues(current, false, bindings);
@@ -114,10 +120,11 @@ const Filter::Constraint* Filter::finalStage(HybridState& state, const Telemetry
 void Filter::intermediateStage(HybridState& stage, HybridState* rates, double step, double time,
                                const Telemetry& previous, bool justify, Bindings& bindings) {
     beginStage(previous, bindings);
-    if (rates == nullptr)
+    if (rates == nullptr) {
         advanceState(stage, step, m_stageResets);
-    else
+    } else {
         advanceState(stage, *rates, step, m_stageResets);
+    }
     setValues(previous, false, bindings);
     restoreState(stage, bindings);
     propagate(stage, previous, time, justify, bindings);
@@ -130,8 +137,9 @@ void Filter::beginStage(const Telemetry& telemetry, Bindings& bindings) const {
 }
 
 void Filter::setValues(const Telemetry& telemetry, bool states, Bindings& bindings) {
-    for (const auto& entry : states ? telemetry.getStateValues() : telemetry.getInputValues())
+    for (const auto& entry : states ? telemetry.getStateValues() : telemetry.getInputValues()) {
         bindings.set(*entry.first, *entry.second);
+    }
 }
 
 const Filter::Constraint* Filter::propagate(const HybridState& state, const Telemetry& telemetry, double time,
@@ -144,19 +152,23 @@ const Filter::Constraint* Filter::propagate(const HybridState& state, const Tele
 bool Filter::fireTransitions(const Candidate& candidate, HybridState& state, double time, ResetMap& resets,
                              bool skipJustification) const {
     FiredTransitions fired;
-    for (const Transition* transition : candidate.getUnguardedTransitions(time))
-        if (!fireTransition(*transition, state.getLocations(), fired, resets))
+    for (const Transition* transition : candidate.getUnguardedTransitions(time)) {
+        if (!fireTransition(*transition, state.getLocations(), fired, resets)) {
             return false;
-    if (!skipJustification)
+        }
+    }
+    if (!skipJustification) {
         state.updateJustification(time, fired);
+    }
     return true;
 }
 
 bool Filter::fireTransition(const Transition& transition, SystemLocation& locations, FiredTransitions& fired,
                             ResetMap& resets) const {
     const VexoSystemModel::Component& component = transition.getFrom().getComponent();
-    if (locations.getLocation(component) != &transition.getFrom())
+    if (locations.getLocation(component) != &transition.getFrom()) {
         return false;
+    }
     locations.setLocation(component, transition.getTo());
     fired.emplace(&component, &transition);
     resets.insert(transition.getResets());
@@ -188,13 +200,15 @@ void Filter::advanceLocation(HybridState& state, std::set<HybridState*>&, bool j
 }
 
 void Filter::initializeVariables(const VariableList& variables, Bindings& bindings) const {
-    for (const Variable* variable : variables)
+    for (const Variable* variable : variables) {
         bindings.initialize(*variable);
+    }
 }
 
 void Filter::initializeCommands(const CommandSet& issued, Bindings& bindings) const {
-    for (const VexoSystemModel::Command* command : m_model.getCommands())
+    for (const VexoSystemModel::Command* command : m_model.getCommands()) {
         bindings.set(*command, issued.count(command) != 0);
+    }
 }
 
 const Filter::VariableList& Filter::getInputVariables() const { return m_model.getVariablePartition().inputs; }

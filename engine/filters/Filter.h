@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "HybridState.h"
-#include "ResetMap.h"
-#include "RunParameterTypes.h"
+#include "filters/ResetMap.h"
+#include "loading/RunParameterTypes.h"
+#include "model/HybridState.h"
 
 namespace VexoCandidate {
 class Candidate;

@@ -1,9 +1,9 @@
-#include "FilterFactory.h"
+#include "filters/FilterFactory.h"
 
-#include "ConstraintSystem.h"
-#include "KalmanFilter.h"
-#include "SolvedConstraintSystem.h"
-#include "StateSpaceEquationFilter.h"
+#include "filters/ConstraintSystem.h"
+#include "filters/KalmanFilter.h"
+#include "filters/SolvedConstraintSystem.h"
+#include "filters/StateSpaceEquationFilter.h"
 
 namespace VexoFilters {
 

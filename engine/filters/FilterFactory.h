@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "RunParameterTypes.h"
+#include "loading/RunParameterTypes.h"
 
 namespace VexoSystemModel {
 class SystemModel;

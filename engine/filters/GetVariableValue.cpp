@@ -1,9 +1,9 @@
-#include "GetVariableValue.h"
+#include "filters/GetVariableValue.h"
 
 #include <stdexcept>
 
-#include "Bindings.h"
-#include "RealValue.h"
+#include "model/Bindings.h"
+#include "values/RealValue.h"
 
 namespace VexoFilters_Impl {
 
@@ -17,8 +17,9 @@ void GetVariableValue::operator()(const VexoSystemModel::Variable* variable) {
 const VexoValue::RealValue& GetVariableValue::realValue(const VexoSystemModel::Variable& variable,
                                                         const VexoSystemModel::Bindings& bindings) {
     const auto* value = dynamic_cast<const VexoValue::RealValue*>(bindings.get(variable));
-    if (value == nullptr)
+    if (value == nullptr) {
         throw std::runtime_error("Must use ConstraintSystem if non-real variables.");
+    }
     return *value;
 }
 

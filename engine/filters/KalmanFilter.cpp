@@ -1,14 +1,14 @@
-#include "KalmanFilter.h"
+#include "filters/KalmanFilter.h"
 
 #include <cmath>
 
-#include "Bindings.h"
-#include "GetVariableValue.h"
-#include "HybridState.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "Telemetry.h"
+#include "filters/GetVariableValue.h"
+#include "loading/Parameters.h"
+#include "loading/Telemetry.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
+#include "values/RealValue.h"
 
 namespace VexoFilters_Impl {
 
@@ -19,8 +19,9 @@ namespace {
 bool finite(const Matrix& m) {
     for (std::uint64_t i = 0; i < m.rows(); ++i) {
         for (std::uint64_t j = 0; j < m.columns(); ++j) {
-            if (!std::isfinite(m(i, j)))
+            if (!std::isfinite(m(i, j))) {
                 return false;
+            }
         }
     }
     return true;
@@ -44,8 +45,9 @@ void KalmanFilter::saveState(HybridState& state, const Bindings& bindings) const
 
 void KalmanFilter::update(ColumnVector& derivatives, KnownFlags& derivativesKnown, const ColumnVector& outputs,
                           const StateSpaceEquationSystem& system, const Telemetry& telemetry) {
-    if (VexoParameters::Parameters::getInstance().isKalmanMeasurementUpdate())
+    if (VexoParameters::Parameters::getInstance().isKalmanMeasurementUpdate()) {
         update(derivatives, derivativesKnown, outputs, system, telemetry, getSystemModel().getBindings());
+    }
 }
 
 void KalmanFilter::update(ColumnVector& derivatives, KnownFlags&, const ColumnVector& outputs,
@@ -62,10 +64,12 @@ void KalmanFilter::update(ColumnVector& derivatives, KnownFlags&, const ColumnVe
     ColumnVector residual(rows.size());
     const auto& observed = telemetry.getOutputValues();
     for (std::uint64_t k = 0; k < rows.size(); ++k) {
-        for (std::uint64_t j = 0; j < n; ++j)
+        for (std::uint64_t j = 0; j < n; ++j) {
             h(k, j) = s1(rows[k], j);
-        for (std::uint64_t l = 0; l < rows.size(); ++l)
+        }
+        for (std::uint64_t l = 0; l < rows.size(); ++l) {
             r(k, l) = sensorNoise(rows[k], rows[l]);
+        }
         const auto* reading =
             static_cast<const VexoValue::RealValue*>(observed.at(getOutputVariables()[rows[k]]).get());
         residual(k, 0) = reading->getMagnitude() - outputs(rows[k], 0);
@@ -92,11 +96,14 @@ std::vector<std::uint64_t> KalmanFilter::correctedOutputs(const ColumnVector& ou
     std::vector<std::uint64_t> rows;
     for (std::uint64_t i = 0; i < variables.size() && i < outputs.rows() && i < covered; ++i) {
         const auto found = telemetry.getOutputValues().find(variables[i]);
-        if (found == telemetry.getOutputValues().end())
+        if (found == telemetry.getOutputValues().end()) {
             continue;
+        }
         const auto* reading = dynamic_cast<const VexoValue::RealValue*>(found->second.get());
-        if (reading != nullptr && reading->isKnown() && GetVariableValue::realValue(*variables[i], bindings).isKnown())
+        if (reading != nullptr && reading->isKnown() &&
+            GetVariableValue::realValue(*variables[i], bindings).isKnown()) {
             rows.push_back(i);
+        }
     }
     return rows;
 }

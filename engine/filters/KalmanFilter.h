@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "SquareMatrix.h"
-#include "StateSpaceEquationFilter.h"
+#include "filters/SquareMatrix.h"
+#include "filters/StateSpaceEquationFilter.h"
 
 namespace VexoFilters_Impl {
 

@@ -1,4 +1,4 @@
-#include "Matrix.h"
+#include "filters/Matrix.h"
 
 #include <cmath>
 #include <limits>

@@ -43,9 +43,11 @@ public:
     const Map& entries() const { return m_entries; }
 
     bool invariant() const {
-        for (const auto& entry : m_entries)
-            if (entry.first == nullptr || entry.second == nullptr)
+        for (const auto& entry : m_entries) {
+            if (entry.first == nullptr || entry.second == nullptr) {
                 return false;
+            }
+        }
         return true;
     }
 

@@ -1,7 +1,7 @@
-#include "SetVariableValue.h"
+#include "filters/SetVariableValue.h"
 
-#include "GetVariableValue.h"
-#include "RealValue.h"
+#include "filters/GetVariableValue.h"
+#include "values/RealValue.h"
 
 namespace VexoFilters_Impl {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ColumnVector.h"
+#include "filters/ColumnVector.h"
 
 namespace VexoSystemModel {
 class Bindings;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "RewriteRule.h"
+#include "filters/RewriteRule.h"
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;

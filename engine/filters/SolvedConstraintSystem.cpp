@@ -1,9 +1,9 @@
-#include "SolvedConstraintSystem.h"
+#include "filters/SolvedConstraintSystem.h"
 
-#include "Bindings.h"
-#include "Constraint.h"
-#include "EquationSolver.h"
-#include "SystemModel.h"
+#include "filters/EquationSolver.h"
+#include "model/Bindings.h"
+#include "model/Constraint.h"
+#include "model/SystemModel.h"
 
 namespace VexoFilters_Impl {
 
@@ -22,8 +22,9 @@ SolvedConstraintSystem::simulateInternal(double, const SystemLocation&, const Co
     m_solver->getSecondaryConstraints(m_secondary);
     std::size_t added = 0;
     const Constraint* failed = evaluateOnce(justify, bindings, added);
-    for (std::size_t i = 0; i < added; ++i)
+    for (std::size_t i = 0; i < added; ++i) {
         bindings.remove(*m_secondary[i]);
+    }
     return failed;
 }
 
@@ -35,8 +36,9 @@ const SolvedConstraintSystem::Constraint* SolvedConstraintSystem::evaluateOnce(b
         ++added;
         bindings.initialize(*secondary);
         m_touched.clear();
-        if (!secondary->propagate(m_touched, justify, bindings))
+        if (!secondary->propagate(m_touched, justify, bindings)) {
             return secondary;
+        }
     }
     return nullptr;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Filter.h"
+#include "filters/Filter.h"
 
 namespace VexoEquationSolver {
 class EquationSolver;

@@ -1,7 +1,7 @@
-#include "OperatorNode.h"
-#include "SolvingRewriteRule.h"
-#include "TreeShape.h"
-#include "TreeSurgeon.h"
+#include "filters/SolvingRewriteRule.h"
+#include "filters/TreeShape.h"
+#include "filters/TreeSurgeon.h"
+#include "values/OperatorNode.h"
 
 namespace VexoEquationSolver_Impl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Matrix.h"
+#include "filters/Matrix.h"
 
 namespace VexoMatrix {
 

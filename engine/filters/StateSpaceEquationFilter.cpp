@@ -1,12 +1,12 @@
-#include "StateSpaceEquationFilter.h"
+#include "filters/StateSpaceEquationFilter.h"
 
 #include <algorithm>
 
-#include "Bindings.h"
-#include "GetVariableValue.h"
-#include "SetVariableValue.h"
-#include "SystemModel.h"
-#include "Variable.h"
+#include "filters/GetVariableValue.h"
+#include "filters/SetVariableValue.h"
+#include "model/Bindings.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
 
 namespace VexoFilters_Impl {
 
@@ -17,8 +17,9 @@ using VexoFilters::Filter;
 Filter::VariableList derivativesOf(const Filter::VariableList& states) {
     Filter::VariableList derivatives;
     derivatives.reserve(states.size());
-    for (const auto* state : states)
+    for (const auto* state : states) {
         derivatives.push_back(state->getDerivative());
+    }
     return derivatives;
 }
 
@@ -35,8 +36,9 @@ StateSpaceEquationFilter::simulateInternal(double, const SystemLocation& referen
                                            const ConstraintList& activeConstraints, const Telemetry& telemetry, bool,
                                            Bindings& bindings) {
     const StateSpaceEquationSystem* system = m_service.findStateSpaceEquationSystem(referenceLocation);
-    if (system == nullptr)
+    if (system == nullptr) {
         system = &m_service.addToMap(referenceLocation, activeConstraints, bindings);
+    }
     const Prediction x = createColumnVector(getStateVariables(), bindings);
     const Prediction u = createColumnVector(getInputVariables(), bindings);
     Prediction derivatives = applyTransform(*system, DERIVATIVE_TRANSFORM, m_derivatives, x, u, bindings);
@@ -48,8 +50,9 @@ StateSpaceEquationFilter::simulateInternal(double, const SystemLocation& referen
     write(outputs, getOutputVariables(), bindings);
     write(autonomous, getAutonomousVariables(), bindings);
     // A variable without an equation is not predicted.
-    for (const Variable* unknown : system->getUnknownVariables())
+    for (const Variable* unknown : system->getUnknownVariables()) {
         bindings.initialize(*unknown);
+    }
     return nullptr;
 }
 
@@ -68,8 +71,9 @@ StateSpaceEquationFilter::Prediction StateSpaceEquationFilter::applyTransform(co
                                                                               const VariableList& variables,
                                                                               const Prediction& x, const Prediction& u,
                                                                               const Bindings& bindings) const {
-    if (variables.empty())
+    if (variables.empty()) {
         return Prediction();
+    }
     const Transform& transform = system.getTransform(type);
     Prediction result(transform.apply(x.first, u.first), KnownFlags(variables.size(), true));
     markUnknown(transform.getStateMatrix(), x.second, result.second);
@@ -82,11 +86,13 @@ StateSpaceEquationFilter::Prediction StateSpaceEquationFilter::applyTransform(co
 void StateSpaceEquationFilter::markUnknown(const VexoMatrix::Matrix& coefficients, const KnownFlags& columnsKnown,
                                            KnownFlags& rowsKnown) {
     for (std::uint64_t j = 0; j < coefficients.columns(); ++j) {
-        if (columnsKnown[j])
+        if (columnsKnown[j]) {
             continue;
+        }
         for (std::uint64_t i = 0; i < coefficients.rows(); ++i) {
-            if (coefficients(i, j) != 0.0)
+            if (coefficients(i, j) != 0.0) {
                 rowsKnown[i] = false;
+            }
         }
     }
 }

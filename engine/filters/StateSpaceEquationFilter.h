@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "ColumnVector.h"
-#include "Filter.h"
-#include "StateSpaceEquationService.h"
+#include "filters/ColumnVector.h"
+#include "filters/Filter.h"
+#include "filters/StateSpaceEquationService.h"
 
 namespace VexoFilters_Impl {
 

@@ -1,10 +1,10 @@
-#include "StateSpaceEquationService.h"
+#include "filters/StateSpaceEquationService.h"
 
 #include <algorithm>
 
-#include "CreateMatrixRow.h"
-#include "EquationSolver.h"
-#include "VariablePartition.h"
+#include "filters/CreateMatrixRow.h"
+#include "filters/EquationSolver.h"
+#include "model/VariablePartition.h"
 
 namespace VexoFilters_Impl {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "StateSpaceEquationSystem.h"
+#include "filters/StateSpaceEquationSystem.h"
 
 namespace VexoEquationSolver {
 class EquationSolver;

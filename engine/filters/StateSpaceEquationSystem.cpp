@@ -1,4 +1,4 @@
-#include "StateSpaceEquationSystem.h"
+#include "filters/StateSpaceEquationSystem.h"
 
 namespace VexoFilters_Impl {
 
@@ -11,8 +11,9 @@ bool StateSpaceEquationSystem::invariant() const {
     for (const auto& transform : m_transforms) {
         if (!transform || !transform->invariant() ||
             transform->getStateMatrix().columns() != m_transforms[0]->getStateMatrix().columns() ||
-            transform->getInputMatrix().columns() != m_transforms[0]->getInputMatrix().columns())
+            transform->getInputMatrix().columns() != m_transforms[0]->getInputMatrix().columns()) {
             return false;
+        }
     }
     return true;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "Transform.h"
+#include "filters/Transform.h"
 
 namespace VexoSystemModel {
 class Variable;

@@ -1,13 +1,13 @@
-#include "StateVariableAdvancer.h"
+#include "filters/StateVariableAdvancer.h"
 
 #include <memory>
 
-#include "HybridState.h"
-#include "IntervalValue.h"
-#include "RealValue.h"
-#include "SquareMatrix.h"
-#include "ValuePropagator.h"
-#include "Variable.h"
+#include "filters/SquareMatrix.h"
+#include "model/HybridState.h"
+#include "model/Variable.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
+#include "values/ValuePropagator.h"
 
 namespace VexoFilters_Impl {
 
@@ -27,14 +27,16 @@ bool isNumeric(const Value& value) {
 
 // A settable value of `kind`'s kind that knows nothing yet.
 OwnedValue unknownLike(const Value& kind) {
-    if (kind.getType() == VexoValue::INTERVAL)
+    if (kind.getType() == VexoValue::INTERVAL) {
         return std::make_unique<IntervalValue>(nullptr);
+    }
     return std::make_unique<RealValue>(nullptr);
 }
 
 OwnedValue constantLike(const Value& kind, double magnitude) {
-    if (kind.getType() == VexoValue::INTERVAL)
+    if (kind.getType() == VexoValue::INTERVAL) {
         return std::make_unique<IntervalValue>(VexoUtilities::Interval(magnitude, magnitude), nullptr, false);
+    }
     return std::make_unique<RealValue>(magnitude, nullptr, false);
 }
 
@@ -58,8 +60,9 @@ bool combine(Propagation op, const Value& a, const Value& b, const Value& kind, 
 // d1 + 2 d2 + 2 d3 + d4 in values of `kind`'s kind. A missing stage or a contradiction leaves
 // nothing known about the rate.
 OwnedValue rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, const Value* d3, const Value* d4) {
-    if (d1 == nullptr || d2 == nullptr || d3 == nullptr || d4 == nullptr)
+    if (d1 == nullptr || d2 == nullptr || d3 == nullptr || d4 == nullptr) {
         return unknownLike(kind);
+    }
     const OwnedValue two = constantLike(kind, 2.0);
     OwnedValue twiceD2, twiceD3, first, second, rate;
     const bool combined = combine(&ValuePropagator::propMultiply, *two, *d2, kind, twiceD2) &&
@@ -67,8 +70,9 @@ OwnedValue rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, c
                           combine(&ValuePropagator::propPlus, *d1, *twiceD2, kind, first) &&
                           combine(&ValuePropagator::propPlus, *first, *twiceD3, kind, second) &&
                           combine(&ValuePropagator::propPlus, *second, *d4, kind, rate);
-    if (!combined)
+    if (!combined) {
         return unknownLike(kind);
+    }
     return rate;
 }
 
@@ -89,13 +93,15 @@ void StateVariableAdvancer::advanceVariables(HybridState& state, const HybridSta
                                              const ResetMap& resets, RateOf rateOf) const {
     for (const Variable* variable : m_stateVariables) {
         const Value* value = state.getValue(*variable);
-        if (value == nullptr)
+        if (value == nullptr) {
             continue;
+        }
         if (const Value* reset = resets.getValue(*variable)) {
             *value = *reset;
         } else if (isNumeric(*value)) {
-            if (value->isSettable())
+            if (value->isSettable()) {
                 advanceNumeric(*value, rateOf(*variable, *value), step);
+            }
         } else if (const Value* next = nextValues.getDerivativeValue(*variable)) {
             *value = *next;
         }
@@ -111,8 +117,9 @@ void StateVariableAdvancer::advanceCovariance(HybridState& state, double dt) {
 }
 
 void StateVariableAdvancer::advanceState(HybridState& state, double dt, const ResetMap& resets) const {
-    if (dt <= 0)
+    if (dt <= 0) {
         return;
+    }
     advanceVariables(state, state, dt, resets,
                      [&state](const Variable& variable, const Value&) { return state.getDerivativeValue(variable); });
     advanceCovariance(state, dt);
@@ -120,8 +127,9 @@ void StateVariableAdvancer::advanceState(HybridState& state, double dt, const Re
 
 void StateVariableAdvancer::advanceState(HybridState& state, HybridState& rates, double dt,
                                          const ResetMap& resets) const {
-    if (dt <= 0)
+    if (dt <= 0) {
         return;
+    }
     advanceVariables(state, rates, dt, resets,
                      [&rates](const Variable& variable, const Value&) { return rates.getDerivativeValue(variable); });
     advanceCovariance(state, dt);
@@ -129,8 +137,9 @@ void StateVariableAdvancer::advanceState(HybridState& state, HybridState& rates,
 
 void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, HybridState& k3, HybridState& k4,
                                          double dt, const ResetMap& resets) const {
-    if (dt <= 0)
+    if (dt <= 0) {
         return;
+    }
     OwnedValue rate;
     advanceVariables(state, state, dt / 6, resets, [&](const Variable& variable, const Value& value) {
         rate = rungeKuttaRate(value, state.getDerivativeValue(variable), k2.getDerivativeValue(variable),
@@ -141,9 +150,11 @@ void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, Hy
 }
 
 bool StateVariableAdvancer::invariant() const {
-    for (const Variable* variable : m_stateVariables)
-        if (variable == nullptr || variable->getDerivative() == nullptr)
+    for (const Variable* variable : m_stateVariables) {
+        if (variable == nullptr || variable->getDerivative() == nullptr) {
             return false;
+        }
+    }
     return true;
 }
 

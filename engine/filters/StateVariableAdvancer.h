@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ResetMap.h"
+#include "filters/ResetMap.h"
 
 namespace VexoValue {
 class Value;

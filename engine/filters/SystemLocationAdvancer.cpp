@@ -1,15 +1,15 @@
-#include "SystemLocationAdvancer.h"
+#include "filters/SystemLocationAdvancer.h"
 
-#include "Bindings.h"
-#include "Constraint.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "RealValue.h"
-#include "Sampling.h"
-#include "SystemLocation.h"
-#include "Tolerance.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Bindings.h"
+#include "model/Constraint.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/SystemLocation.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "values/RealValue.h"
+#include "values/Sampling.h"
+#include "values/Tolerance.h"
 
 namespace VexoFilters_Impl {
 
@@ -30,8 +30,9 @@ struct SystemLocationAdvancer::TallyEntry {
 namespace {
 
 const RealValue* knownReal(const Value* value) {
-    if (value == nullptr || value->getType() != VexoValue::REAL)
+    if (value == nullptr || value->getType() != VexoValue::REAL) {
         return nullptr;
+    }
     const RealValue* real = static_cast<const RealValue*>(value);
     return real->isKnown() ? real : nullptr;
 }
@@ -70,19 +71,24 @@ SystemLocationAdvancer::getReferenceSystemLocation(const SystemLocation& locatio
 }
 
 unsigned long SystemLocationAdvancer::intern(const SystemLocation& locations) {
-    for (unsigned long rank = 0; rank < m_referenceLocations.size(); ++rank)
-        if (sameLocations(*m_referenceLocations[rank], locations))
+    for (unsigned long rank = 0; rank < m_referenceLocations.size(); ++rank) {
+        if (sameLocations(*m_referenceLocations[rank], locations)) {
             return rank;
+        }
+    }
     m_referenceLocations.push_back(std::make_unique<const SystemLocation>(locations));
     return m_referenceLocations.size() - 1;
 }
 
 bool SystemLocationAdvancer::sameLocations(const SystemLocation& a, const SystemLocation& b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (unsigned long i = 0; i < a.size(); ++i)
-        if (a.getLocations()[i] != b.getLocations()[i])
+    }
+    for (unsigned long i = 0; i < a.size(); ++i) {
+        if (a.getLocations()[i] != b.getLocations()[i]) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -94,12 +100,15 @@ const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::firstEnabl
 const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::mostFrequent(const HybridState& state,
                                                                                    unsigned long samples) {
     const Tally counted = tally(state, samples);
-    if (counted.empty())
+    if (counted.empty()) {
         return stay(state);
+    }
     auto best = counted.begin();
-    for (auto entry = counted.begin(); entry != counted.end(); ++entry)
-        if (entry->second.count >= best->second.count)
+    for (auto entry = counted.begin(); entry != counted.end(); ++entry) {
+        if (entry->second.count >= best->second.count) {
             best = entry;
+        }
+    }
     return choose(*best);
 }
 
@@ -108,14 +117,16 @@ const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::mostFreque
 const SystemLocationAdvancer::SystemLocation& SystemLocationAdvancer::randomlyChosen(const HybridState& state,
                                                                                      unsigned long samples) {
     const Tally counted = tally(state, samples);
-    if (counted.empty())
+    if (counted.empty()) {
         return stay(state);
+    }
     const auto r = static_cast<unsigned long>(VexoUtilities::sampleFromUniform(0.0, 1.0) * samples);
     unsigned long runningSum = 0;
     for (const auto& entry : counted) {
         runningSum += entry.second.count;
-        if (runningSum > r)
+        if (runningSum > r) {
             return choose(entry);
+        }
     }
     // The uniform draw may reach 1 itself; that falls to the last entry.
     return choose(*counted.rbegin());
@@ -141,8 +152,9 @@ SystemLocationAdvancer::Tally SystemLocationAdvancer::tally(const HybridState& s
         ResetMap resets;
         const unsigned long rank = successor(state.getLocations(), true, resets);
         auto inserted = counted.try_emplace(rank);
-        if (inserted.second)
+        if (inserted.second) {
             inserted.first->second.resets = std::move(resets);
+        }
         ++inserted.first->second.count;
     }
     return counted;
@@ -152,29 +164,35 @@ unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations,
     SystemLocation next(locations);
     for (unsigned long i = 0; i < locations.size(); ++i) {
         const Location* current = locations.getLocations()[i];
-        if (current == nullptr)
+        if (current == nullptr) {
             continue;
+        }
         const Transition* taken = firstEnabledTransition(*current, sampling);
-        if (taken == nullptr)
+        if (taken == nullptr) {
             continue;
+        }
         resets.insert(taken->getResets());
-        if (&taken->getTo() != current)
+        if (&taken->getTo() != current) {
             next.setLocation(current->getComponent(), taken->getTo());
+        }
     }
     return intern(next);
 }
 
 const Transition* SystemLocationAdvancer::firstEnabledTransition(const Location& location, bool sampling) const {
-    for (const Transition* transition : location.getGuardedTransitions())
-        if (enabled(*transition, sampling))
+    for (const Transition* transition : location.getGuardedTransitions()) {
+        if (enabled(*transition, sampling)) {
             return transition;
+        }
+    }
     return nullptr;
 }
 
 bool SystemLocationAdvancer::enabled(const Transition& transition, bool sampling) const {
     const bool guardHolds = transition.getGuard() != nullptr && transition.getGuard()->isTrue(m_bindings);
-    if (!sampling || VexoUtilities::isEqual(transition.getProbability(), 1.0))
+    if (!sampling || VexoUtilities::isEqual(transition.getProbability(), 1.0)) {
         return guardHolds;
+    }
     // Drawn whatever the guard gives, so the sequence of draws does not depend on the guards.
     const double draw = VexoUtilities::sampleFromUniform(0.0, 1.0);
     return guardHolds && draw <= transition.getProbability();
@@ -182,9 +200,11 @@ bool SystemLocationAdvancer::enabled(const Transition& transition, bool sampling
 
 VexoMatrix::ColumnVector SystemLocationAdvancer::sampleAutonomousValues(const HybridState& state) const {
     VexoMatrix::ColumnVector mean(m_autonomousVariables.size());
-    for (unsigned long i = 0; i < m_autonomousVariables.size(); ++i)
-        if (const RealValue* real = knownReal(state.getAutonomousValue(*m_autonomousVariables[i])))
+    for (unsigned long i = 0; i < m_autonomousVariables.size(); ++i) {
+        if (const RealValue* real = knownReal(state.getAutonomousValue(*m_autonomousVariables[i]))) {
             mean(i, 0) = real->getMagnitude();
+        }
+    }
     return VexoUtilities::sampleFromMultivariateGaussian(mean, state.getAutonomousErrorCovariance());
 }
 
@@ -194,17 +214,20 @@ void SystemLocationAdvancer::installAutonomousValues(const VexoMatrix::ColumnVec
     const RealValue sample(0.0, nullptr, true);
     for (unsigned long i = 0; i < m_autonomousVariables.size() && i < values.rows(); ++i) {
         const Variable& variable = *m_autonomousVariables[i];
-        if (variable.isInput() || knownReal(m_bindings.get(variable)) == nullptr)
+        if (variable.isInput() || knownReal(m_bindings.get(variable)) == nullptr) {
             continue;
+        }
         sample.setRealValue(false, values(i, 0));
         m_bindings.set(variable, sample);
     }
 }
 
 bool SystemLocationAdvancer::invariant() const {
-    for (const auto& location : m_referenceLocations)
-        if (location == nullptr || !location->invariant())
+    for (const auto& location : m_referenceLocations) {
+        if (location == nullptr || !location->invariant()) {
             return false;
+        }
+    }
     return m_resetValues.invariant();
 }
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "ColumnVector.h"
-#include "ResetMap.h"
-#include "RunParameterTypes.h"
+#include "filters/ColumnVector.h"
+#include "filters/ResetMap.h"
+#include "loading/RunParameterTypes.h"
 
 namespace VexoSystemModel {
 class Bindings;

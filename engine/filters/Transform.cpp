@@ -1,4 +1,4 @@
-#include "Transform.h"
+#include "filters/Transform.h"
 
 namespace VexoFilters_Impl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColumnVector.h"
-#include "Matrix.h"
+#include "filters/ColumnVector.h"
+#include "filters/Matrix.h"
 
 namespace VexoFilters_Impl {
 

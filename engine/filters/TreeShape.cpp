@@ -1,13 +1,13 @@
-#include "TreeShape.h"
+#include "filters/TreeShape.h"
 
-#include "ConstantOperandNode.h"
-#include "Interval.h"
-#include "IntervalValue.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "Tolerance.h"
-#include "TreeSearch.h"
-#include "VariableOperandNode.h"
+#include "values/ConstantOperandNode.h"
+#include "values/Interval.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/Tolerance.h"
+#include "values/TreeSearch.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoEquationSolver_Impl {
 

@@ -1,10 +1,10 @@
-#include "TreeSurgeon.h"
+#include "filters/TreeSurgeon.h"
 
-#include "ConstantOperandNode.h"
-#include "OperatorNode.h"
-#include "TreeSearch.h"
-#include "TreeShape.h"
-#include "VariableOperandNode.h"
+#include "filters/TreeShape.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/TreeSearch.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoEquationSolver_Impl {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "OperatorCode.h"
+#include "values/OperatorCode.h"
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;

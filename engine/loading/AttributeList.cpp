@@ -1,4 +1,4 @@
-#include "AttributeList.h"
+#include "loading/AttributeList.h"
 
 #include <iterator>
 

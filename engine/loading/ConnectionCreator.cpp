@@ -1,12 +1,12 @@
-#include "ConnectionCreator.h"
+#include "loading/ConnectionCreator.h"
 
 #include <stdexcept>
 
-#include "Constraint.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "model/Constraint.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "values/OperatorNode.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoLoaders_Impl {
 
@@ -19,20 +19,24 @@ ConnectionCreator::ConnectionCreator(const std::string& leftName, const std::str
 
 const VexoSystemModel::Variable* ConnectionCreator::findVariable(const std::string& name) const {
     const VexoSystemModel::Variable* variable = names().findVariable(name, true, nullptr);
-    if (variable == nullptr)
+    if (variable == nullptr) {
         throw std::runtime_error("For a connection, unable to find a Variable named '" + name + "'");
+    }
     return variable;
 }
 
 void ConnectionCreator::checkMatch() const {
-    if (m_left->getType() != m_right->getType())
+    if (m_left->getType() != m_right->getType()) {
         throw std::runtime_error("For a connection, the Variables' types don't match.");
+    }
     const bool domainsDiffer = m_left->getDomain() != m_right->getDomain();
-    if (m_left->getType() == VexoValue::ENUMERATION && domainsDiffer)
+    if (m_left->getType() == VexoValue::ENUMERATION && domainsDiffer) {
         throw std::runtime_error(std::string("For a connection, ") + "the Enumeration Variables' Domains don't match.");
+    }
     if (m_left->getType() == VexoValue::REAL && m_left->getDomain() != nullptr && m_right->getDomain() != nullptr &&
-        domainsDiffer)
+        domainsDiffer) {
         throw std::runtime_error(std::string("For a connection, ") + "the Real Variables' Domains don't match.");
+    }
 }
 
 const VexoSystemModel::Constraint* ConnectionCreator::createConnection() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interval.h"
-#include "ModelEntityCreator.h"
+#include "loading/ModelEntityCreator.h"
+#include "values/Interval.h"
 
 namespace VexoValue {
 class Value;

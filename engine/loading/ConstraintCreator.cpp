@@ -1,12 +1,12 @@
-#include "ConstraintCreator.h"
+#include "loading/ConstraintCreator.h"
 
 #include <stdexcept>
 
-#include "Constraint.h"
-#include "ConstraintParser.h"
-#include "ExpressionNode.h"
-#include "NameService.h"
-#include "StringUtilities.h"
+#include "loading/ConstraintParser.h"
+#include "model/Constraint.h"
+#include "model/NameService.h"
+#include "values/ExpressionNode.h"
+#include "values/StringUtilities.h"
 
 namespace VexoLoaders_Impl {
 
@@ -18,23 +18,26 @@ const VexoSystemModel::Constraint* ConstraintCreator::createConstraint(const std
                                                                        const std::string& assignmentText) {
     const std::string prefix =
         component == nullptr ? "At the top level " : "In Component: " + names().getName(*component) + " ...\n";
-    if (expressionText.empty())
+    if (expressionText.empty()) {
         throw std::runtime_error(prefix + "Empty Constraint Expression.");
+    }
     const VexoSystemModel::Location* location = defaultLocation;
     if (!locationName.empty()) {
         location = names().findLocation(locationName, true, nullptr);
-        if (location == nullptr)
+        if (location == nullptr) {
             throw std::runtime_error(prefix + "Unable to find container Location '" + locationName +
                                      "' for Constraint '" + expressionText + "'");
+        }
     }
     const auto* tree = VexoLoaders::ConstraintParser::parse(expressionText, m_model, symbolTable, component);
     const bool assignment = VexoUtilities::isTrue(assignmentText.c_str());
     const VexoSystemModel::Constraint* constraint = getFactory().createConstraint(tree, false, location, assignment);
     const std::string name = tree->toString(true);
-    if (location != nullptr)
+    if (location != nullptr) {
         names().constrainLocation(name, *location, assignment);
-    else
+    } else {
         names().constrainGlobally(name, assignment);
+    }
     return constraint;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelEntityCreator.h"
+#include "loading/ModelEntityCreator.h"
 
 namespace VexoLoaders {
 class SymbolTable;

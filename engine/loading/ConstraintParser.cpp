@@ -1,11 +1,11 @@
-#include "ConstraintParser.h"
+#include "loading/ConstraintParser.h"
 
 #include <stdexcept>
 
 #include "ConstraintGrammar.hpp"
-#include "ConstraintParserState.h"
-#include "ExpressionNode.h"
-#include "NameService.h"
+#include "loading/ConstraintParserState.h"
+#include "model/NameService.h"
+#include "values/ExpressionNode.h"
 
 namespace VexoLoaders {
 

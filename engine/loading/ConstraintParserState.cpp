@@ -1,8 +1,8 @@
-#include "ConstraintParserState.h"
+#include "loading/ConstraintParserState.h"
 
 #include <deque>
 
-#include "ExpressionNode.h"
+#include "values/ExpressionNode.h"
 
 namespace VexoLoaders_Impl {
 
@@ -55,8 +55,9 @@ void setParseErrorMessage(const std::string& message) { g_errorMessage = message
 const std::string& getParseErrorMessage() { return g_errorMessage; }
 
 void reportParseError(const std::string& detail) {
-    if (g_errorMessage.empty())
+    if (g_errorMessage.empty()) {
         g_errorMessage = "In expression '" + g_expression + "': " + detail;
+    }
 }
 
 std::string badIdentifierMessage(const std::string& text) {
@@ -75,12 +76,14 @@ void deallocate() {
     // A parent owns its children, so deleting the parentless nodes frees every node once.
     NodeList roots;
     for (auto* node : g_builtNodes) {
-        if (node->getParent() == nullptr)
+        if (node->getParent() == nullptr) {
             roots.push_back(node);
+        }
     }
     g_builtNodes.clear();
-    for (auto* root : roots)
+    for (auto* root : roots) {
         delete root;
+    }
 }
 
 const std::string* storeIdentifier(const char* text) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EnumerationDomainElement.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ConstraintParserState.h"
+#include "loading/ConstraintParserState.h"
 #include "ConstraintGrammar.hpp"
 
 #define YY_DECL int vexoConstraintlex()

@@ -1,14 +1,14 @@
-#include "DomainCreator.h"
+#include "loading/DomainCreator.h"
 
 #include <memory>
 #include <set>
 #include <stdexcept>
 
-#include "EnumerationDomain.h"
-#include "IntervalDomain.h"
-#include "NameService.h"
-#include "StringUtilities.h"
-#include "Tolerance.h"
+#include "model/NameService.h"
+#include "values/EnumerationDomain.h"
+#include "values/IntervalDomain.h"
+#include "values/StringUtilities.h"
+#include "values/Tolerance.h"
 
 namespace VexoLoaders_Impl {
 
@@ -17,24 +17,28 @@ std::vector<std::string> DomainCreator::tokenizeIdentifiers(const std::string& t
     std::string::size_type start = 0;
     while (start <= text.size()) {
         std::string::size_type end = text.find(' ', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = text.size();
-        if (end > start)
+        }
+        if (end > start) {
             tokens.push_back(text.substr(start, end - start));
+        }
         start = end + 1;
     }
     return tokens;
 }
 
 void DomainCreator::checkUnique() const {
-    if (names().findDomain(getName(), true, nullptr) != nullptr)
+    if (names().findDomain(getName(), true, nullptr) != nullptr) {
         throw std::runtime_error("There is already a Domain with name '" + getName() + "'");
+    }
 }
 
 const VexoValue::IntervalDomain* DomainCreator::createDomain(const VexoUtilities::Interval& interval) {
     checkUnique();
-    if (interval.isEmpty(VexoUtilities::TOLERANCE))
+    if (interval.isEmpty(VexoUtilities::TOLERANCE)) {
         throw std::runtime_error("No IntervalDomains with empty Intervals");
+    }
     const VexoValue::IntervalDomain* domain = getFactory().createIntervalDomain(interval);
     names().nameDomain(getName(), *domain);
     return domain;
@@ -44,17 +48,20 @@ const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::strin
     const std::vector<std::string> elementNames = tokenizeIdentifiers(valuesText);
     std::set<std::string> seen;
     for (const auto& element : elementNames) {
-        if (!seen.insert(element).second)
+        if (!seen.insert(element).second) {
             throw std::runtime_error(std::string("There are multiple EnumerationDomainElements") + " with name '" +
                                      element + "'");
+        }
     }
-    if (elementNames.empty())
+    if (elementNames.empty()) {
         throw std::runtime_error("EnumerationDomain '" + getName() + "' has no values");
+    }
     checkUnique();
     // Every name is checked before anything is built, so a refused one leaves neither the domain
     // in the model nor its earlier elements in the name service.
-    for (const auto& element : elementNames)
+    for (const auto& element : elementNames) {
         names().checkEnumerationDomainElementName(VexoUtilities::qualify(getName(), element));
+    }
     std::vector<const VexoValue::EnumerationDomainElement*> ordered;
     VexoValue::ElementSet elements;
     for (std::size_t i = 0; i < elementNames.size(); ++i) {
@@ -64,8 +71,9 @@ const VexoValue::EnumerationDomain* DomainCreator::createDomain(const std::strin
     // The domain owns its elements before any of them is named, so a refused
     // name never leaves the name service pointing at a destroyed element.
     const VexoValue::EnumerationDomain* domain = getFactory().createEnumerationDomain(elements);
-    for (std::size_t i = 0; i < elementNames.size(); ++i)
+    for (std::size_t i = 0; i < elementNames.size(); ++i) {
         names().nameEnumerationDomainElement(VexoUtilities::qualify(getName(), elementNames[i]), *ordered[i]);
+    }
     names().nameDomain(getName(), *domain);
     return domain;
 }

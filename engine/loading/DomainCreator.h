@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Interval.h"
-#include "ModelEntityCreator.h"
+#include "loading/ModelEntityCreator.h"
+#include "values/Interval.h"
 
 namespace VexoValue {
 class EnumerationDomain;

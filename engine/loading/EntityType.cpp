@@ -1,4 +1,4 @@
-#include "EntityType.h"
+#include "loading/EntityType.h"
 
 namespace VexoLoaders {
 

@@ -1,4 +1,4 @@
-#include "HandlerBase.h"
+#include "loading/HandlerBase.h"
 
 #include <stdexcept>
 

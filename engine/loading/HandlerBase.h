@@ -3,8 +3,8 @@
 #include <istream>
 #include <string>
 
-#include "DocumentHandler.h"
-#include "ErrorHandler.h"
+#include "loading/DocumentHandler.h"
+#include "loading/ErrorHandler.h"
 
 namespace VexoReaders_Impl {
 

@@ -1,6 +1,6 @@
-#include "ModelContext.h"
+#include "loading/ModelContext.h"
 
-#include "Component.h"
+#include "model/Component.h"
 
 namespace VexoLoaders {
 

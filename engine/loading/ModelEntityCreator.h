@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "SystemModelFactory.h"
+#include "model/SystemModelFactory.h"
 
 namespace VexoSystemModel {
 class NameService;

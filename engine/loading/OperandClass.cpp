@@ -1,18 +1,18 @@
-#include "OperandClass.h"
+#include "loading/OperandClass.h"
 
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "CommandOperandNode.h"
-#include "ConstExpressionNodeIterator.h"
-#include "ConstantOperandNode.h"
-#include "EnumerationDomain.h"
-#include "EnumerationValue.h"
-#include "OperatorNode.h"
-#include "SymbolTable.h"
-#include "Value.h"
-#include "VariableOperandNode.h"
+#include "loading/SymbolTable.h"
+#include "values/CommandOperandNode.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationDomain.h"
+#include "values/EnumerationValue.h"
+#include "values/OperatorNode.h"
+#include "values/Value.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoLoaders_Impl {
 
@@ -40,23 +40,27 @@ OperandClass::OperandClass(const ExpressionNode& node, const VexoLoaders::Symbol
 
 // Operands only: the kind of a variable as entered in the table, of a constant its value's kind.
 static int operandKind(const ExpressionNode& node, const VexoLoaders::SymbolTable& table) {
-    if (node.isVariable())
+    if (node.isVariable()) {
         return table.getDomainType(static_cast<const VariableOperandNode&>(node).getVariable());
-    if (const ConstantOperandNode* constant = asConstant(node))
+    }
+    if (const ConstantOperandNode* constant = asConstant(node)) {
         return constant->getValue()->getType();
+    }
     return -1;
 }
 
 bool OperandClass::isLogical() const {
-    if (const OperatorNode* op = asOperator(m_node))
+    if (const OperatorNode* op = asOperator(m_node)) {
         return VexoExpressionTreeNodes_Impl::logical(op->getCode()) ||
                VexoExpressionTreeNodes_Impl::relational(op->getCode());
+    }
     return isCommand(m_node) || operandKind(m_node, m_table) == VexoValue::BOOLEAN;
 }
 
 bool OperandClass::isNumeric() const {
-    if (const OperatorNode* op = asOperator(m_node))
+    if (const OperatorNode* op = asOperator(m_node)) {
         return VexoExpressionTreeNodes_Impl::arithmetic(op->getCode());
+    }
     const int kind = operandKind(m_node, m_table);
     return kind == VexoValue::REAL || kind == VexoValue::INTERVAL;
 }
@@ -69,12 +73,14 @@ bool OperandClass::isEnumeration() const {
         pending.pop_back();
         const OperatorNode* op = asOperator(node);
         if (op == nullptr) {
-            if (operandKind(node, m_table) != VexoValue::ENUMERATION)
+            if (operandKind(node, m_table) != VexoValue::ENUMERATION) {
                 return false;
+            }
             continue;
         }
-        if (op->getCode() != VexoExpressionTreeNodes_Impl::PLUS || op->getRightChild() == nullptr)
+        if (op->getCode() != VexoExpressionTreeNodes_Impl::PLUS || op->getRightChild() == nullptr) {
             return false;
+        }
         pending.push_back(op->getRightChild());
         pending.push_back(op->getLeftChild());
     }
@@ -84,10 +90,12 @@ bool OperandClass::isEnumeration() const {
 // An operator's domain is its leftmost operand's.
 const VexoValue::Domain* OperandClass::domain() const {
     const ExpressionNode* node = &m_node;
-    while (const OperatorNode* op = asOperator(*node))
+    while (const OperatorNode* op = asOperator(*node)) {
         node = op->getLeftChild();
-    if (node->isVariable())
+    }
+    if (node->isVariable()) {
         return m_table.getDomain(static_cast<const VariableOperandNode&>(*node).getVariable());
+    }
     if (const ConstantOperandNode* constant = asConstant(*node)) {
         const auto* value = dynamic_cast<const VexoValue::EnumerationValue*>(constant->getValue());
         return value != nullptr ? &value->getDomain() : constant->getDomain();
@@ -139,10 +147,12 @@ private:
 // Two enumerations compare when their domains agree and, for every "+" among them, its two
 // operands compare as well; the pairs still to check wait on a stack.
 bool OperandClass::isComparableWith(const OperandClass& other) const {
-    if (isLogical() && other.isLogical())
+    if (isLogical() && other.isLogical()) {
         return true;
-    if (isNumeric() && other.isNumeric())
+    }
+    if (isNumeric() && other.isNumeric()) {
         return true;
+    }
     const SumClasses classes(m_node, other.m_node, m_table);
     std::vector<std::pair<const ExpressionNode*, const ExpressionNode*>> pending{{&m_node, &other.m_node}};
     while (!pending.empty()) {
@@ -150,17 +160,21 @@ bool OperandClass::isComparableWith(const OperandClass& other) const {
         pending.pop_back();
         const OperandClass a(*pair.first, m_table);
         const OperandClass b(*pair.second, m_table);
-        if ((a.isLogical() && b.isLogical()) || (a.isNumeric() && b.isNumeric()))
+        if ((a.isLogical() && b.isLogical()) || (a.isNumeric() && b.isNumeric())) {
             continue;
+        }
         if (!classes.isEnumeration(*pair.first) || !classes.isEnumeration(*pair.second) ||
-            classes.domain(*pair.first) != classes.domain(*pair.second))
+            classes.domain(*pair.first) != classes.domain(*pair.second)) {
             return false;
+        }
         for (const ExpressionNode* side : {pair.first, pair.second}) {
             const OperatorNode* op = asOperator(*side);
-            if (op == nullptr)
+            if (op == nullptr) {
                 continue;
-            if (op->getRightChild() == nullptr)
+            }
+            if (op->getRightChild() == nullptr) {
                 return false;
+            }
             pending.emplace_back(op->getLeftChild(), op->getRightChild());
         }
     }

@@ -1,4 +1,4 @@
-#include "ParameterSetter.h"
+#include "loading/ParameterSetter.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "Parameters.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Variable.h"
+#include "loading/Parameters.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/StringUtilities.h"
 
 namespace VexoParameters {
 
@@ -28,31 +28,38 @@ bool same(const std::string& a, const char* b) { return VexoUtilities::cmp_nocas
 // "UNBOUNDED", or a decimal prefix above 0: "5 candidates" reads 5. Counts
 // beyond 32 bits are refused rather than wrapped.
 Count positiveCount(const std::string& value, const std::string& what) {
-    if (same(value, "UNBOUNDED"))
+    if (same(value, "UNBOUNDED")) {
         return Parameters::UNBOUNDED;
+    }
     const long long count = std::strtoll(value.c_str(), nullptr, 10);
-    if (count <= 0 || count > static_cast<long long>(Parameters::UNBOUNDED))
+    if (count <= 0 || count > static_cast<long long>(Parameters::UNBOUNDED)) {
         refuse(what);
+    }
     return static_cast<Count>(count);
 }
 
 // "UNBOUNDED", or the whole text an integer from 0 to 4294967295.
 Count wholeCount(const std::string& value, const std::string& what) {
-    if (same(value, "UNBOUNDED"))
+    if (same(value, "UNBOUNDED")) {
         return Parameters::UNBOUNDED;
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 10)
+    }
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 10) {
         refuse(what);
+    }
     const unsigned long long count = std::strtoull(value.c_str(), nullptr, 10);
-    if (count > Parameters::UNBOUNDED)
+    if (count > Parameters::UNBOUNDED) {
         refuse(what);
+    }
     return static_cast<Count>(count);
 }
 
 bool truthWord(const std::string& value, const std::string& what) {
-    if (VexoUtilities::isTrue(value.c_str()))
+    if (VexoUtilities::isTrue(value.c_str())) {
         return true;
-    if (!VexoUtilities::isFalse(value.c_str()))
+    }
+    if (!VexoUtilities::isFalse(value.c_str())) {
         refuse(what);
+    }
     return false;
 }
 
@@ -83,8 +90,9 @@ const std::map<std::string, Setter>& setters() {
 }
 
 std::string lowerCase(std::string text) {
-    for (char& c : text)
+    for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return text;
 }
 
@@ -97,8 +105,9 @@ void ParameterSetter::dispatchOnParameterName(const std::string& name, const std
         return;
     }
     auto setter = setters().find(lowerCase(name));
-    if (setter == setters().end())
+    if (setter == setters().end()) {
         throw std::runtime_error("Unknown or unimplemented parameter: " + name);
+    }
     setter->second(value);
 }
 
@@ -118,8 +127,9 @@ void ParameterSetter::setMaximumCandidateSize(const std::string& value) {
 
 void ParameterSetter::setMinimumCandidateProbability(const std::string& value) {
     const auto probability = VexoUtilities::parseRealString(value);
-    if (!probability.first || !(probability.second >= 0.0 && probability.second <= 1.0))
+    if (!probability.first || !(probability.second >= 0.0 && probability.second <= 1.0)) {
         refuse("minimum Candidate probability");
+    }
     parameters().setMinimumCandidateProbability(probability.second);
 }
 
@@ -139,12 +149,14 @@ void ParameterSetter::setNumberOfConsistencyChecks(const std::string& value) {
 void ParameterSetter::setFilterType(const std::string& value, const VexoSystemModel::SystemModel& model) {
     static const char* const words[] = {"constraints", "solvedconstraints", "equationsystem", "kalmanfilter"};
     for (unsigned type = 0; type < 4; ++type) {
-        if (!same(value, words[type]))
+        if (!same(value, words[type])) {
             continue;
+        }
         if (type != CONSTRAINT_SYSTEM) {
             for (const auto* variable : model.getVariables()) {
-                if (variable->getType() != VexoValue::REAL)
+                if (variable->getType() != VexoValue::REAL) {
                     throw std::runtime_error("Must use ConstraintSystem if non-real variables.");
+                }
             }
         }
         parameters().setFilterType(static_cast<FilterType>(type));
@@ -159,8 +171,9 @@ void ParameterSetter::setHistoryTime(const std::string& value) {
         return;
     }
     const auto time = VexoUtilities::parseRealString(value);
-    if (!time.first || !(time.second > 0.0))
+    if (!time.first || !(time.second > 0.0)) {
         throw std::runtime_error("Invalid value for History Time parameter in harness file: " + value);
+    }
     parameters().setHistoryTime(time.second);
 }
 
@@ -185,21 +198,23 @@ void ParameterSetter::setGenerateUniqueCandidates(const std::string& value) {
 }
 
 void ParameterSetter::setNoiseModel(const std::string& value) {
-    if (same(value, "percentage"))
+    if (same(value, "percentage")) {
         parameters().setNoiseType(PERCENTAGE_NOISE);
-    else if (same(value, "constant"))
+    } else if (same(value, "constant")) {
         parameters().setNoiseType(CONSTANT_NOISE);
-    else
+    } else {
         refuse("Noise Model");
+    }
 }
 
 void ParameterSetter::setIntegrator(const std::string& value) {
-    if (same(value, "euler"))
+    if (same(value, "euler")) {
         parameters().setIntegratorType(EULER);
-    else if (same(value, "runge-kutta"))
+    } else if (same(value, "runge-kutta")) {
         parameters().setIntegratorType(RUNGE_KUTTA);
-    else
+    } else {
         refuse("Integrator");
+    }
 }
 
 void ParameterSetter::setUseDependencyGraphs(const std::string& value) {

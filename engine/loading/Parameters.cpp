@@ -1,4 +1,4 @@
-#include "Parameters.h"
+#include "loading/Parameters.h"
 
 #include <stdexcept>
 
@@ -9,15 +9,17 @@ std::unique_ptr<Parameters> Parameters::m_pInstance;
 namespace {
 
 void refuseZero(Parameters::Count value, const char* message) {
-    if (value == 0)
+    if (value == 0) {
         throw std::invalid_argument(message);
+    }
 }
 
 } // namespace
 
 Parameters& Parameters::getInstance() {
-    if (!m_pInstance)
+    if (!m_pInstance) {
         m_pInstance.reset(new Parameters());
+    }
     return *m_pInstance;
 }
 
@@ -67,8 +69,9 @@ bool Parameters::isCandidateGenerationBounded() const {
 }
 
 void Parameters::setFilterType(FilterType type) {
-    if (static_cast<unsigned>(type) > KALMAN_FILTER)
+    if (static_cast<unsigned>(type) > KALMAN_FILTER) {
         throw std::invalid_argument("Invalid value for Filter Type parameter.");
+    }
     m_filterType = type;
 }
 
@@ -93,8 +96,9 @@ void Parameters::setDefaultCandidateGenerationTime(Count time) {
 }
 
 void Parameters::setHistoryTime(double time) {
-    if (!(time > 0.0) && time != UNLIMITED_HISTORY)
+    if (!(time > 0.0) && time != UNLIMITED_HISTORY) {
         throw std::invalid_argument("Negative history time");
+    }
     m_historyTime = time;
 }
 
@@ -104,8 +108,9 @@ void Parameters::setMaximumCandidateSize(Count size) {
 }
 
 void Parameters::setMinimumCandidateProbability(double probability) {
-    if (!(probability >= 0.0 && probability <= 1.0))
+    if (!(probability >= 0.0 && probability <= 1.0)) {
         throw std::invalid_argument("Probability out of range");
+    }
     m_minimumCandidateProbability = probability;
 }
 
@@ -115,14 +120,16 @@ void Parameters::setNumberOfPotentialCandidateToGenerate(Count count) {
 }
 
 void Parameters::setIntegratorType(IntegratorType type) {
-    if (static_cast<unsigned>(type) > RUNGE_KUTTA)
+    if (static_cast<unsigned>(type) > RUNGE_KUTTA) {
         throw std::invalid_argument("Invalid value for IntegratorType parameter");
+    }
     m_integratorType = type;
 }
 
 void Parameters::setNoiseType(NoiseType type) {
-    if (static_cast<unsigned>(type) > CONSTANT_NOISE)
+    if (static_cast<unsigned>(type) > CONSTANT_NOISE) {
         throw std::invalid_argument("Invalid value for NoiseType parameter");
+    }
     m_noiseType = type;
 }
 
@@ -132,8 +139,9 @@ void Parameters::setNumberOfSamples(Count count) {
 }
 
 void Parameters::setTransitionType(TransitionType type) {
-    if (static_cast<unsigned>(type) > MOST_FREQUENT_SAMPLE)
+    if (static_cast<unsigned>(type) > MOST_FREQUENT_SAMPLE) {
         throw std::invalid_argument("Invalid value for TransitionType parameter");
+    }
     m_transitionType = type;
 }
 

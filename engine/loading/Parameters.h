@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "RunParameterTypes.h"
+#include "loading/RunParameterTypes.h"
 
 namespace VexoParameters {
 

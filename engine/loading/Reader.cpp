@@ -1,17 +1,17 @@
-#include "Reader.h"
+#include "loading/Reader.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
-#include "HybridState.h"
-#include "StringUtilities.h"
-#include "VAHReader.h"
-#include "VAMReader.h"
-#include "VASReader.h"
-#include "VXHReader.h"
-#include "VXMReader.h"
+#include "loading/VAHReader.h"
+#include "loading/VAMReader.h"
+#include "loading/VASReader.h"
+#include "loading/VXHReader.h"
+#include "loading/VXMReader.h"
+#include "model/HybridState.h"
+#include "values/StringUtilities.h"
 
 namespace VexoReaders {
 
@@ -41,8 +41,9 @@ bool guarded(std::string& message, Action action) {
 bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& fileName) {
     clearErrorMessage();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
-    if (extension == ".vxm")
+    if (extension == ".vxm") {
         return guarded(m_errorMessage, [&] { VexoReaders_Impl::VXMReader(fileName, model).parse(); });
+    }
     if (extension != ".vam") {
         m_errorMessage = "Unrecognized model file extension: '" + extension + "'";
         return false;
@@ -60,18 +61,20 @@ VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemMod
     }
     VexoSystemModel::HybridState* state = nullptr;
     guarded(m_errorMessage, [&] {
-        if (extension == ".vxh")
+        if (extension == ".vxh") {
             state = VexoReaders_Impl::VXHReader(fileName, model).parse();
-        else
+        } else {
             state = VexoReaders_Impl::VAHReader(fileName, model).parse();
+        }
     });
     return state;
 }
 
 ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoScenarioManager::Scenario& scenario) {
     clearErrorMessage();
-    if (fileName.empty())
+    if (fileName.empty()) {
         return new VexoReaders_Impl::VASReader(std::cin, scenario);
+    }
     const std::string extension = VexoUtilities::findFileExtension(fileName);
     if (extension == ".vxs") {
         m_errorMessage = "XML scenario file format is not implemented";
@@ -86,8 +89,9 @@ ScenarioReader* Reader::createScenarioReader(const std::string& fileName, VexoSc
     stream.clear();
     stream.open(fileName);
     // A directory opens but cannot be read: look ahead once so it is refused here, not taken as empty.
-    if (stream.is_open() && stream.peek() == std::ifstream::traits_type::eof() && stream.bad())
+    if (stream.is_open() && stream.peek() == std::ifstream::traits_type::eof() && stream.bad()) {
         stream.close();
+    }
     if (!stream.is_open()) {
         m_errorMessage = "Unable to open '" + fileName + "' for reading";
         return nullptr;

@@ -1,20 +1,20 @@
-#include "RunInitializer.h"
+#include "loading/RunInitializer.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Component.h"
-#include "Covariance.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "Parameters.h"
-#include "SquareMatrix.h"
-#include "SystemLocation.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "Variable.h"
-#include "VariablePartition.h"
+#include "filters/SquareMatrix.h"
+#include "loading/Parameters.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/SystemLocation.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "model/VariablePartition.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoLoaders {
 
@@ -47,8 +47,9 @@ void RunInitializer::makeOutput(const Variable& variable) {
 void RunInitializer::setInitialLocation(const VexoSystemModel::Component& component,
                                         const VexoSystemModel::Location& location) {
     const auto& locations = component.getLocations();
-    if (std::find(locations.begin(), locations.end(), &location) == locations.end())
+    if (std::find(locations.begin(), locations.end(), &location) == locations.end()) {
         throw std::runtime_error("The Location does not belong to the Component");
+    }
     m_initialLocations.at(component.getIndex()) = &location;
 }
 
@@ -58,10 +59,12 @@ const VexoSystemModel::Location* RunInitializer::getInitialLocation(const VexoSy
 
 void RunInitializer::setInitialValue(const Variable& variable, const VexoValue::Value* value) {
     std::unique_ptr<const VexoValue::Value> owned(value);
-    if (!isState(variable))
+    if (!isState(variable)) {
         throw std::runtime_error("The Variable is not a state Variable");
-    if (value->getType() != variable.getType())
+    }
+    if (value->getType() != variable.getType()) {
         throw std::runtime_error("The state Variable and Value have different types");
+    }
     m_initialValues[&variable] = std::move(owned);
 }
 
@@ -71,34 +74,40 @@ const VexoValue::Value* RunInitializer::getInitialValue(const Variable& variable
 }
 
 void RunInitializer::setProcessNoise(const Variable& variable, double noise) {
-    if (!isState(variable))
+    if (!isState(variable)) {
         throw std::runtime_error("Can't set process noise for a non-state Variable");
-    if (!(noise >= 0.0))
+    }
+    if (!(noise >= 0.0)) {
         throw std::runtime_error("Negative value for noise");
+    }
     m_processNoise[&variable] = noise;
     variable.setProcessNoise(noise);
 }
 
 double RunInitializer::getProcessNoise(const Variable& variable) const {
     auto found = m_processNoise.find(&variable);
-    if (found == m_processNoise.end())
+    if (found == m_processNoise.end()) {
         throw std::runtime_error("The Variable is not a state Variable");
+    }
     return found->second;
 }
 
 void RunInitializer::setSensorNoise(const Variable& variable, double noise) {
-    if (!variable.isOutput())
+    if (!variable.isOutput()) {
         throw std::runtime_error("The Variable is not an output Variable");
-    if (!(noise >= 0.0))
+    }
+    if (!(noise >= 0.0)) {
         throw std::runtime_error("Negative value for noise");
+    }
     m_sensorNoise[&variable] = noise;
     variable.setSensorNoise(noise);
 }
 
 double RunInitializer::getSensorNoise(const Variable& variable) const {
     auto found = m_sensorNoise.find(&variable);
-    if (!variable.isOutput() || found == m_sensorNoise.end())
+    if (!variable.isOutput() || found == m_sensorNoise.end()) {
         throw std::runtime_error("The Variable is not an output Variable");
+    }
     return found->second;
 }
 
@@ -113,8 +122,9 @@ bool RunInitializer::allStateVariablesInitialized() const {
 
 bool RunInitializer::allComponentsInitialized() const {
     for (const auto* component : m_model.getComponents()) {
-        if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr)
+        if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr) {
             return false;
+        }
     }
     return true;
 }
@@ -126,8 +136,9 @@ namespace {
 VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variable*, double>& noises) {
     VexoMatrix::SquareMatrix matrix(order);
     std::size_t i = 0;
-    for (auto it = noises.begin(); it != noises.end() && i < order; ++it, ++i)
+    for (auto it = noises.begin(); it != noises.end() && i < order; ++it, ++i) {
         matrix(i, i) = it->second;
+    }
     return matrix;
 }
 
@@ -140,19 +151,23 @@ VexoSystemModel::Covariance* RunInitializer::createCovariance() const {
 }
 
 VexoSystemModel::HybridState* RunInitializer::createHybridState() {
-    if (!allComponentsInitialized() || !allStateVariablesInitialized())
+    if (!allComponentsInitialized() || !allStateVariablesInitialized()) {
         throw std::runtime_error("At least one initial location or value is missing");
-    if (m_hybridStateCreated)
+    }
+    if (m_hybridStateCreated) {
         throw std::runtime_error("Only one HybridState can be created.");
+    }
     const VexoSystemModel::Location** locations = m_initialLocations.data();
     const VexoSystemModel::SystemLocation systemLocation(locations, m_model);
     VexoSystemModel::HybridState::ValueMap values;
-    for (const auto& entry : m_initialValues)
+    for (const auto& entry : m_initialValues) {
         values[entry.first] = entry.second.get();
+    }
     const bool justify = !VexoParameters::Parameters::getInstance().isUsingDependencyGraphs();
     auto* state = new VexoSystemModel::HybridState(systemLocation, values, m_model, justify);
-    for (auto& entry : m_initialValues)
+    for (auto& entry : m_initialValues) {
         entry.second.release();
+    }
     m_initialValues.clear();
     m_hybridStateCreated = true;
     return state;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NoiseType.h"
+#include "values/NoiseType.h"
 
 namespace VexoParameters {
 

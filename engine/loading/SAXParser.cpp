@@ -1,12 +1,12 @@
-#include "SAXParser.h"
+#include "loading/SAXParser.h"
 
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
 
-#include "AttributeList.h"
-#include "DocumentHandler.h"
-#include "ErrorHandler.h"
+#include "loading/AttributeList.h"
+#include "loading/DocumentHandler.h"
+#include "loading/ErrorHandler.h"
 
 namespace VexoReaders_Impl {
 
@@ -22,15 +22,17 @@ std::string elementPrefix(const std::string& name) { return "In element \"" + na
 // The next character that is not white space; false at end of input.
 bool nextNonWhite(std::istream& input, char& c) {
     while (input.get(c)) {
-        if (!isWhite(c))
+        if (!isWhite(c)) {
             return true;
+        }
     }
     return false;
 }
 
 std::string readName(std::istream& input, std::string name) {
-    while (input && isNameCharacter(static_cast<char>(input.peek())))
+    while (input && isNameCharacter(static_cast<char>(input.peek()))) {
         name += static_cast<char>(input.get());
+    }
     return name;
 }
 
@@ -40,42 +42,50 @@ SAXParser::SAXParser(XMLValidator*, MemoryManager*, XMLGrammarPool*) {}
 
 void SAXParser::fatalError(const std::string& message) {
     const std::runtime_error error(message);
-    if (m_errorHandler != nullptr)
+    if (m_errorHandler != nullptr) {
         m_errorHandler->fatalError(error);
+    }
     throw error;
 }
 
 void SAXParser::parse(const std::string& fileName) {
-    if (m_documentHandler == nullptr)
+    if (m_documentHandler == nullptr) {
         fatalError("No DocumentHandler has been set");
+    }
     std::ifstream input(fileName, std::ios::binary);
-    if (!input.is_open())
+    if (!input.is_open()) {
         fatalError("Can not open XML file \"" + fileName + "\" for reading");
+    }
     m_elements.clear();
     m_documentHandler->startDocument();
     char c = 0;
     while (nextNonWhite(input, c)) {
-        if (c != '<')
+        if (c != '<') {
             fatalError("Parse error");
+        }
         readMarkup(input);
     }
-    if (!input.eof())
+    if (!input.eof()) {
         fatalError("File read error");
-    if (!m_elements.empty())
+    }
+    if (!m_elements.empty()) {
         fatalError("Unclosed element \"" + m_elements.back() + "\"");
+    }
     m_documentHandler->endDocument();
 }
 
 void SAXParser::readMarkup(std::istream& input) {
     char c = 0;
-    if (!nextNonWhite(input, c))
+    if (!nextNonWhite(input, c)) {
         fatalError("Premature end of file");
-    if (c == '!' || c == '?')
+    }
+    if (c == '!' || c == '?') {
         skipToTagEnd(input);
-    else if (c == '/')
+    } else if (c == '/') {
         readEndTag(input);
-    else
+    } else {
         readStartTag(input, c);
+    }
 }
 
 // Declarations, comments and processing instructions end at the first '>', whatever they hold.
@@ -88,44 +98,54 @@ void SAXParser::skipToTagEnd(std::istream& input) {
 void SAXParser::readStartTag(std::istream& input, char first) {
     const std::string name = readName(input, std::string(1, first));
     char c = 0;
-    if (!input.get(c))
+    if (!input.get(c)) {
         fatalError(elementPrefix(name) + ": premature end of file");
-    if (!isWhite(c) && c != '/' && c != '>')
+    }
+    if (!isWhite(c) && c != '/' && c != '>') {
         fatalError(elementPrefix(name) + " element name followed by non-white-space");
+    }
     m_elements.push_back(name);
     AttributeList attributes;
     bool empty = false;
     if (c == '/') {
-        if (!input.get(c))
+        if (!input.get(c)) {
             fatalError("Premature end of file");
-        if (c != '>')
+        }
+        if (c != '>') {
             fatalError("Stray characters in start tag");
+        }
         empty = true;
     } else if (isWhite(c)) {
         empty = readAttributes(input, name, attributes);
     }
     m_documentHandler->startElement(name, attributes);
-    if (empty)
+    if (empty) {
         finishElement(name);
+    }
 }
 
 // Reads attributes up to the end of the tag; true for an empty-element tag.
 bool SAXParser::readAttributes(std::istream& input, const std::string& element, AttributeList& attributes) {
     for (;;) {
         char c = 0;
-        if (!nextNonWhite(input, c))
+        if (!nextNonWhite(input, c)) {
             fatalError(elementPrefix(element) + ": premature end of file");
-        if (c == '>')
+        }
+        if (c == '>') {
             return false;
+        }
         if (c == '/') {
-            if (!input.get(c))
+            if (!input.get(c)) {
                 fatalError(elementPrefix(element) + ": premature end of file");
-            if (c != '>')
+            }
+            if (c != '>') {
                 fatalError(elementPrefix(element) + " encountered '/' not followed by '>'");
+            }
             return true;
         }
-        if (!isNameCharacter(c))
+        if (!isNameCharacter(c)) {
             fatalError(elementPrefix(element) + " encountered stray character '" + c + "'");
+        }
         readAttribute(input, element, c, attributes);
     }
 }
@@ -133,10 +153,12 @@ bool SAXParser::readAttributes(std::istream& input, const std::string& element, 
 void SAXParser::readAttribute(std::istream& input, const std::string& element, char first, AttributeList& attributes) {
     const std::string name = readName(input, std::string(1, first));
     char c = 0;
-    if (!nextNonWhite(input, c) || c != '=')
+    if (!nextNonWhite(input, c) || c != '=') {
         fatalError(elementPrefix(element) + " attribute \"" + name + "\" is not followed by a value");
-    if (!nextNonWhite(input, c) || c != '"')
+    }
+    if (!nextNonWhite(input, c) || c != '"') {
         fatalError(elementPrefix(element) + " can't find value for attribute \"" + name + "\"");
+    }
     attributes.add(name, readValue(input));
 }
 
@@ -145,8 +167,9 @@ std::string SAXParser::readValue(std::istream& input) {
     std::string value;
     char c = 0;
     while (input.get(c)) {
-        if (c == '"')
+        if (c == '"') {
             return value;
+        }
         value += c == '&' ? readEntity(input) : c;
     }
     fatalError("Unclosed attribute value string");
@@ -171,30 +194,39 @@ char SAXParser::readEntity(std::istream& input) {
         fatalError("Unrecognized entity");
     }
     std::string entity = std::string("&") + c;
-    for (; more > 0 && input.get(c); --more)
+    for (; more > 0 && input.get(c); --more) {
         entity += c;
-    if (entity == "&amp;")
+    }
+    if (entity == "&amp;") {
         return '&';
-    if (entity == "&gt;")
+    }
+    if (entity == "&gt;") {
         return '>';
-    if (entity == "&lt;")
+    }
+    if (entity == "&lt;") {
         return '<';
-    if (entity == "&quot;")
+    }
+    if (entity == "&quot;") {
         return '"';
+    }
     fatalError("Unrecognized entity");
 }
 
 void SAXParser::readEndTag(std::istream& input) {
     const std::string name = readName(input, "");
     char c = 0;
-    if (!nextNonWhite(input, c))
+    if (!nextNonWhite(input, c)) {
         fatalError(elementPrefix(name) + ": premature end of file");
-    if (c != '>')
+    }
+    if (c != '>') {
         fatalError("Stray characters in end tag \"" + name + "\"");
-    if (m_elements.empty())
+    }
+    if (m_elements.empty()) {
         fatalError("End tag \"" + name + "\" with no previous start tag");
-    if (name != m_elements.back())
+    }
+    if (name != m_elements.back()) {
         fatalError("End tag \"" + name + "\" does not correspond to previous start tag \"" + m_elements.back() + "\"");
+    }
     finishElement(name);
 }
 

@@ -1,9 +1,9 @@
-#include "Scenario.h"
+#include "loading/Scenario.h"
 
-#include "Command.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "Variable.h"
+#include "model/Command.h"
+#include "model/Variable.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoScenarioManager {
 
@@ -18,8 +18,9 @@ Scenario::TimeMap::iterator Scenario::find(double time) {
 
 Telemetry& Scenario::assureTime(double time) {
     auto it = find(time);
-    if (it == m_times.end())
+    if (it == m_times.end()) {
         it = m_times.emplace(time, std::make_unique<Telemetry>()).first;
+    }
     return *it->second;
 }
 
@@ -57,16 +58,19 @@ Scenario::const_iterator Scenario::begin(double time) const { return m_times.low
 Scenario::const_iterator Scenario::end(double time) const { return m_times.upper_bound(time + TOLERANCE); }
 
 double Scenario::getNthCommandTime(unsigned n, double time) const {
-    if (m_times.empty() || n >= m_times.size())
+    if (m_times.empty() || n >= m_times.size()) {
         return 0.0;
+    }
     double later = time;
     unsigned met = 0;
     for (auto it = m_times.rbegin(); it != m_times.rend(); ++it) {
-        if (it->first > time)
+        if (it->first > time) {
             continue;
+        }
         if (!it->second->getCommands().empty()) {
-            if (met == n)
+            if (met == n) {
                 return later;
+            }
             ++met;
         }
         later = it->first;
@@ -78,8 +82,9 @@ void Scenario::truncate(double time) { m_times.erase(m_times.begin(), m_times.lo
 
 bool Scenario::invariant() const {
     for (const auto& entry : m_times) {
-        if (!entry.second || !entry.second->invariant())
+        if (!entry.second || !entry.second->invariant()) {
             return false;
+        }
     }
     return true;
 }
@@ -92,8 +97,9 @@ void dumpValues(std::ostream& out, const Scenario& scenario, const char* heading
         << "Time | Variable = Value\n";
     for (const auto& entry : scenario) {
         out << "At time " << entry.first << "...\n";
-        for (const auto& value : ((*entry.second).*values)())
+        for (const auto& value : ((*entry.second).*values)()) {
             out << *value.first << " = " << *value.second << "\n";
+        }
     }
     out << "\n";
 }
@@ -107,8 +113,9 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario) {
         << "Time | Command = Value\n";
     for (const auto& entry : scenario) {
         out << "At time " << entry.first << " : ";
-        for (const auto* command : entry.second->getCommands())
+        for (const auto* command : entry.second->getCommands()) {
             out << *command << ", ";
+        }
         out << "\n";
     }
     return out;

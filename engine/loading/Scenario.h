@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "Telemetry.h"
+#include "loading/Telemetry.h"
 
 namespace VexoScenarioManager {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ConstraintParserState.h"
-#include "OperatorCode.h"
+#include "loading/ConstraintParserState.h"
+#include "values/OperatorCode.h"
 
 namespace VexoLoaders {
 class SymbolTable;

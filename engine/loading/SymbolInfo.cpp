@@ -1,4 +1,4 @@
-#include "SymbolInfo.h"
+#include "loading/SymbolInfo.h"
 
 namespace VexoLoaders {
 
@@ -44,8 +44,9 @@ bool SymbolInfo::equals(const SymbolInfo& other) const {
 bool SymbolInfo::invariant() const {
     const bool inRange = m_entityType >= COMMAND && m_entityType <= VARIABLE && m_domainType >= VexoValue::BOOLEAN &&
                          m_domainType <= VexoValue::INTERVAL;
-    if (!inRange || m_entity == nullptr)
+    if (!inRange || m_entity == nullptr) {
         return false;
+    }
     switch (m_entityType) {
     case COMMAND:
         return m_domainType == VexoValue::BOOLEAN && m_domain == nullptr;

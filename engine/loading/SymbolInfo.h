@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DomainType.h"
-#include "EntityType.h"
+#include "loading/EntityType.h"
+#include "values/DomainType.h"
 
 namespace VexoValue {
 class EnumerationDomain;

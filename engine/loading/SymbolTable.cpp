@@ -1,11 +1,11 @@
-#include "SymbolTable.h"
+#include "loading/SymbolTable.h"
 
 #include <vector>
 
-#include "EnumerationDomain.h"
-#include "SAXParser.h"
-#include "StringUtilities.h"
-#include "SymbolTableHandlerBase.h"
+#include "loading/SAXParser.h"
+#include "loading/SymbolTableHandlerBase.h"
+#include "values/EnumerationDomain.h"
+#include "values/StringUtilities.h"
 
 namespace VexoLoaders {
 
@@ -34,8 +34,9 @@ void SymbolTable::enter(const std::string& name, std::unique_ptr<SymbolInfo> inf
             }
         }
     }
-    if (info->getEntityType() == ENUM)
+    if (info->getEntityType() == ENUM) {
         m_elementsByBareName.emplace(bareName(name), info->getEnum());
+    }
     m_namesByEntity[info->getEntity()] = name;
     m_identifiers[name] = std::move(info);
 }
@@ -64,8 +65,9 @@ void SymbolTable::addDomain(const EnumerationDomain& domain, const std::string& 
 
 const SymbolInfo* SymbolTable::getSymbolInfo(const std::string& name, EntityType entityType) const {
     auto found = m_identifiers.find(name);
-    if (found == m_identifiers.end() || found->second->getEntityType() != entityType)
+    if (found == m_identifiers.end() || found->second->getEntityType() != entityType) {
         return nullptr;
+    }
     return found->second.get();
 }
 
@@ -76,8 +78,9 @@ std::string SymbolTable::getParentName(const std::string& scope) const {
 
 void SymbolTable::getEnums(ElementSet& result, const std::string& bare) const {
     auto range = m_elementsByBareName.equal_range(bare);
-    for (auto it = range.first; it != range.second; ++it)
+    for (auto it = range.first; it != range.second; ++it) {
         result.insert(it->second);
+    }
 }
 
 void SymbolTable::getEnums(ElementSet& result, const EnumerationDomain& domain) const {
@@ -86,8 +89,9 @@ void SymbolTable::getEnums(ElementSet& result, const EnumerationDomain& domain) 
 
 const SymbolInfo* SymbolTable::findByEntity(const void* entity) const {
     auto name = m_namesByEntity.find(entity);
-    if (name == m_namesByEntity.end())
+    if (name == m_namesByEntity.end()) {
         return nullptr;
+    }
     return m_identifiers.at(name->second).get();
 }
 
@@ -124,12 +128,14 @@ std::string SymbolTable::getName(const EnumerationDomainElement& element) const 
 const SymbolInfo* SymbolTable::findScoped(const std::string& name, const std::string& scope, EntityType type,
                                           bool exactFirst) const {
     if (exactFirst) {
-        if (const SymbolInfo* info = getSymbolInfo(name, type))
+        if (const SymbolInfo* info = getSymbolInfo(name, type)) {
             return info;
+        }
     }
     for (std::string s = scope; !s.empty(); s = getParentName(s)) {
-        if (const SymbolInfo* info = getSymbolInfo(VexoUtilities::qualify(s, name), type))
+        if (const SymbolInfo* info = getSymbolInfo(VexoUtilities::qualify(s, name), type)) {
             return info;
+        }
     }
     return exactFirst ? nullptr : getSymbolInfo(name, type);
 }
@@ -156,15 +162,17 @@ bool SymbolTable::equals(const SymbolTable& other) const {
 
 bool SymbolTable::invariant() const {
     for (const auto& entry : m_identifiers) {
-        if (!entry.second || !entry.second->invariant())
+        if (!entry.second || !entry.second->invariant()) {
             return false;
+        }
     }
     return true;
 }
 
 std::string SymbolTable::typeText(const SymbolInfo& info) const {
-    if (info.getDomainType() != VexoValue::ENUMERATION)
+    if (info.getDomainType() != VexoValue::ENUMERATION) {
         return VexoValue::domainTypeName(info.getDomainType());
+    }
     return info.getEnumerationDomain() != nullptr ? getName(*info.getEnumerationDomain()) : "UNKNOWN";
 }
 
@@ -173,22 +181,25 @@ std::ostream& operator<<(std::ostream& out, const SymbolTable& table) {
         << "<!DOCTYPE SymbolTable SYSTEM SymbolTable.dtd>\n"
         << "<SymbolTable>\n"
         << "  <Scopes>\n";
-    for (const auto& scope : table.m_scopes)
+    for (const auto& scope : table.m_scopes) {
         out << "    <Scope inner=\"" << scope.first << "\" outer=\"" << scope.second << "\"/>\n";
+    }
     out << "  </Scopes>\n"
         << "  <Domains>\n";
     for (const auto& domain : table.m_domainNames) {
         out << "    <Domain name=\"" << domain.second << "\">\n";
-        for (const auto* element : domain.first->getElements())
+        for (const auto* element : domain.first->getElements()) {
             out << "      <Element name=\"" << bareName(table.getName(*element)) << "\"/>\n";
+        }
         out << "    </Domain>\n";
     }
     out << "  </Domains>\n"
         << "  <Identifiers>\n";
     for (const auto& entry : table.m_identifiers) {
         const SymbolInfo& info = *entry.second;
-        if (info.getEntityType() == ENUM)
+        if (info.getEntityType() == ENUM) {
             continue;
+        }
         out << "    <Symbol name=\"" << entry.first << "\"\n"
             << "            entity=\"" << entityTypeText(info.getEntityType()) << "\" domainType=\""
             << table.typeText(info) << "\"/>\n";

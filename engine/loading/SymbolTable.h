@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "DomainType.h"
-#include "EnumerationDomainElement.h"
-#include "SymbolInfo.h"
-#include "SymbolTablePlaceholders.h"
+#include "loading/SymbolInfo.h"
+#include "loading/SymbolTablePlaceholders.h"
+#include "values/DomainType.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoLoaders {
 

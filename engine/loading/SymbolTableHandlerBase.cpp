@@ -1,7 +1,7 @@
-#include "SymbolTableHandlerBase.h"
+#include "loading/SymbolTableHandlerBase.h"
 
-#include "AttributeList.h"
-#include "EnumerationDomain.h"
+#include "loading/AttributeList.h"
+#include "values/EnumerationDomain.h"
 
 namespace VexoReaders_Impl {
 
@@ -9,12 +9,15 @@ namespace {
 
 VexoValue::DomainType plainDomainType(const std::string& text, bool& found) {
     found = true;
-    if (text == "Boolean")
+    if (text == "Boolean") {
         return VexoValue::BOOLEAN;
-    if (text == "Interval")
+    }
+    if (text == "Interval") {
         return VexoValue::INTERVAL;
-    if (text == "Real")
+    }
+    if (text == "Real") {
         return VexoValue::REAL;
+    }
     found = false;
     return VexoValue::ENUMERATION;
 }
@@ -34,16 +37,18 @@ void SymbolTableHandlerBase::startElement(const std::string& name, AttributeList
         m_elementNames.clear();
     } else if (name == "Element") {
         // An element outside any Domain element belongs to nothing and is dropped.
-        if (m_inDomain)
+        if (m_inDomain) {
             m_elementNames.push_back(attributes.getValue("name"));
+        }
     } else if (name == "Symbol") {
         startSymbol(attributes);
     }
 }
 
 void SymbolTableHandlerBase::endElement(const std::string& name) {
-    if (name == "Domain" && m_inDomain)
+    if (name == "Domain" && m_inDomain) {
         endDomain();
+    }
 }
 
 // A domain owns its elements from construction on, so it is built once all are read.
@@ -58,15 +63,17 @@ void SymbolTableHandlerBase::endDomain() {
     const auto& domain = m_placeholders->makeDomain(set);
     m_domains[m_domainName] = &domain;
     m_table->addDomain(domain, m_domainName);
-    for (std::size_t i = 0; i < elements.size(); ++i)
+    for (std::size_t i = 0; i < elements.size(); ++i) {
         m_table->addName(m_domainName + "." + m_elementNames[i], *elements[i], domain);
+    }
 }
 
 // A domain type naming no domain read so far gets a placeholder that the table does not list.
 const VexoValue::EnumerationDomain& SymbolTableHandlerBase::domainNamed(const std::string& name) {
     auto found = m_domains.find(name);
-    if (found == m_domains.end())
+    if (found == m_domains.end()) {
         found = m_domains.emplace(name, &m_placeholders->makeDomain({})).first;
+    }
     return *found->second;
 }
 
@@ -76,12 +83,13 @@ void SymbolTableHandlerBase::startSymbol(const AttributeList& attributes) {
     bool plain = false;
     const VexoValue::DomainType type = plainDomainType(attributes.getValue("domainType"), plain);
     const VexoValue::EnumerationDomain* domain = plain ? nullptr : &domainNamed(attributes.getValue("domainType"));
-    if (entity == "command")
+    if (entity == "command") {
         m_table->addName(name, m_placeholders->makeCommand());
-    else if (entity == "constant")
+    } else if (entity == "constant") {
         m_table->addName(name, m_placeholders->makeConstant(), type);
-    else if (entity == "variable")
+    } else if (entity == "variable") {
         m_table->addName(name, m_placeholders->makeVariable(type, domain), type, domain);
+    }
 }
 
 std::unique_ptr<VexoLoaders::SymbolTable> SymbolTableHandlerBase::takeTable() {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "HandlerBase.h"
-#include "SymbolTable.h"
-#include "SymbolTablePlaceholders.h"
+#include "loading/HandlerBase.h"
+#include "loading/SymbolTable.h"
+#include "loading/SymbolTablePlaceholders.h"
 
 namespace VexoReaders_Impl {
 

@@ -1,9 +1,9 @@
-#include "SymbolTablePlaceholders.h"
+#include "loading/SymbolTablePlaceholders.h"
 
-#include "Command.h"
-#include "EnumerationDomain.h"
-#include "RealValue.h"
-#include "Variable.h"
+#include "model/Command.h"
+#include "model/Variable.h"
+#include "values/EnumerationDomain.h"
+#include "values/RealValue.h"
 
 namespace VexoLoaders {
 

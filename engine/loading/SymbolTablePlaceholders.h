@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DomainType.h"
-#include "EnumerationDomainElement.h"
+#include "values/DomainType.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoSystemModel {
 class Command;

@@ -1,22 +1,22 @@
-#include "SystemModelLoader.h"
+#include "loading/SystemModelLoader.h"
 
 #include <stdexcept>
 
-#include "CommandCreator.h"
-#include "ComponentCreator.h"
-#include "ConnectionCreator.h"
-#include "ConstantCreator.h"
-#include "ConstraintCreator.h"
-#include "DomainCreator.h"
-#include "EnumerationDomain.h"
-#include "LocationCreator.h"
-#include "NameService.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "TransitionCreator.h"
-#include "Value.h"
-#include "Variable.h"
-#include "VariableCreator.h"
+#include "loading/CommandCreator.h"
+#include "loading/ComponentCreator.h"
+#include "loading/ConnectionCreator.h"
+#include "loading/ConstantCreator.h"
+#include "loading/ConstraintCreator.h"
+#include "loading/DomainCreator.h"
+#include "loading/LocationCreator.h"
+#include "loading/TransitionCreator.h"
+#include "loading/VariableCreator.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/EnumerationDomain.h"
+#include "values/StringUtilities.h"
+#include "values/Value.h"
 
 namespace VexoLoaders {
 
@@ -38,21 +38,24 @@ SystemModelLoader::SystemModelLoader(VexoSystemModel::SystemModel& model, bool f
       m_symbolTable(std::make_unique<SymbolTable>()) {}
 
 std::string SystemModelLoader::qualifyName(const std::string& name) const {
-    if (m_flat || getCurrentComponent() == nullptr)
+    if (m_flat || getCurrentComponent() == nullptr) {
         return name;
+    }
     return VexoUtilities::qualify(getCurrentComponentName(), name);
 }
 
 std::string SystemModelLoader::portName(const std::string& componentName, const std::string& variableName) const {
-    if (componentName.empty())
+    if (componentName.empty()) {
         return qualifyName(variableName);
+    }
     return VexoUtilities::qualify(qualifyName(componentName), variableName);
 }
 
 void SystemModelLoader::validateIdentifier(const std::string& name, const std::string& kindWord) const {
     const bool valid = m_flat ? VexoUtilities::isQualifiedIdentifier(name) : VexoUtilities::isIdentifier(name);
-    if (!valid)
+    if (!valid) {
         throw std::runtime_error(kindWord + " name '" + name + "' is not an identifier");
+    }
 }
 
 const VexoSystemModel::Component* SystemModelLoader::createComponent(const std::string& name,
@@ -61,8 +64,9 @@ const VexoSystemModel::Component* SystemModelLoader::createComponent(const std::
     const std::string qualified = qualifyName(name);
     const auto* component = VexoLoaders_Impl::ComponentCreator(qualified, m_model)
                                 .createComponent(m_model.getComponents().size(), container);
-    if (!m_flat)
+    if (!m_flat) {
         m_context->setCurrentComponent(component);
+    }
     m_symbolTable->addScope(qualified, nameOrEmpty(container));
     return component;
 }
@@ -96,8 +100,9 @@ const VexoValue::EnumerationDomain* SystemModelLoader::createEnumerationDomain(c
     const std::string qualified = qualifyName(name);
     const auto* domain = VexoLoaders_Impl::DomainCreator(qualified, m_model).createDomain(valuesText);
     m_symbolTable->addDomain(*domain, qualified);
-    for (const auto* element : domain->getElements())
+    for (const auto* element : domain->getElements()) {
         m_symbolTable->addName(names().getName(*element), *element, *domain);
+    }
     return domain;
 }
 
@@ -110,30 +115,34 @@ const VexoSystemModel::Variable* SystemModelLoader::createVariable(const std::st
     m_context->setCurrentVariable(variable);
     const auto* enumeration = dynamic_cast<const VexoValue::EnumerationDomain*>(variable->getDomain());
     m_symbolTable->addName(qualified, *variable, variable->getType(), enumeration);
-    if (const auto* derivative = variable->getDerivative())
+    if (const auto* derivative = variable->getDerivative()) {
         m_symbolTable->addName(names().getName(*derivative), *derivative, derivative->getType(), enumeration);
+    }
     return variable;
 }
 
 const VexoSystemModel::Location* SystemModelLoader::createLocation(const std::string& name,
                                                                    const std::string& componentName) {
-    if (!componentName.empty())
+    if (!componentName.empty()) {
         validateIdentifier(componentName, "Component");
+    }
     validateIdentifier(name, "Location");
     const std::string component = componentName.empty() ? std::string() : qualifyName(componentName);
     const auto* location =
         VexoLoaders_Impl::LocationCreator(component, qualifyName(name), getCurrentComponent(), m_model)
             .createLocation();
-    if (!m_flat)
+    if (!m_flat) {
         m_context->setCurrentLocation(location);
+    }
     return location;
 }
 
 const VexoSystemModel::Constraint* SystemModelLoader::createConstraint(const std::string& expressionText,
                                                                        const std::string& locationName,
                                                                        const std::string& assignmentText) {
-    if (!locationName.empty())
+    if (!locationName.empty()) {
         validateIdentifier(locationName, "Location");
+    }
     const std::string location = locationName.empty() ? std::string() : qualifyName(locationName);
     return VexoLoaders_Impl::ConstraintCreator(m_model).createConstraint(
         expressionText, location, getCurrentComponent(), getCurrentLocation(), *m_symbolTable, assignmentText);
@@ -156,10 +165,12 @@ const VexoSystemModel::Constraint* SystemModelLoader::createConnection(const std
                                                                        bool assignment) {
     validateIdentifier(leftVariable, "Port Variable");
     validateIdentifier(rightVariable, "Port Variable");
-    if (!leftComponent.empty())
+    if (!leftComponent.empty()) {
         validateIdentifier(leftComponent, "Port Component");
-    if (!rightComponent.empty())
+    }
+    if (!rightComponent.empty()) {
         validateIdentifier(rightComponent, "Port Component");
+    }
     return VexoLoaders_Impl::ConnectionCreator(portName(leftComponent, leftVariable),
                                                portName(rightComponent, rightVariable), m_model, assignment)
         .createConnection();
@@ -172,29 +183,34 @@ std::string SystemModelLoader::getCurrentLocationName() const { return nameOrEmp
 std::string SystemModelLoader::getCurrentVariableName() const { return nameOrEmpty(getCurrentVariable()); }
 
 void SystemModelLoader::setCurrentComponent(const VexoSystemModel::Component* component) {
-    if (!m_flat)
+    if (!m_flat) {
         m_context->setCurrentComponent(component);
+    }
 }
 
 void SystemModelLoader::endComponent() {
-    if (!m_flat)
+    if (!m_flat) {
         m_context->endComponent();
+    }
 }
 
 void SystemModelLoader::setCurrentLocation(const VexoSystemModel::Location* location) {
-    if (!m_flat)
+    if (!m_flat) {
         m_context->setCurrentLocation(location);
+    }
 }
 
 void SystemModelLoader::endLocation() {
-    if (!m_flat)
+    if (!m_flat) {
         m_context->endLocation();
+    }
 }
 
 void SystemModelLoader::startComponent(const std::string& name) {
     validateIdentifier(name, "Component");
-    if (!m_flat)
+    if (!m_flat) {
         m_context->setCurrentComponent(names().findComponent(qualifyName(name), true, nullptr));
+    }
 }
 
 } // namespace VexoLoaders

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "Interval.h"
-#include "ModelContext.h"
-#include "SymbolTable.h"
+#include "loading/ModelContext.h"
+#include "loading/SymbolTable.h"
+#include "values/Interval.h"
 
 namespace VexoSystemModel {
 class Command;

@@ -1,9 +1,9 @@
-#include "Telemetry.h"
+#include "loading/Telemetry.h"
 
 #include <iostream>
 
-#include "Value.h"
-#include "Variable.h"
+#include "model/Variable.h"
+#include "values/Value.h"
 
 namespace VexoScenarioManager {
 
@@ -14,11 +14,13 @@ Telemetry::~Telemetry() = default;
 namespace {
 
 bool sameObjects(const Telemetry::ValueMap& a, const Telemetry::ValueMap& b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-        if (i->first != j->first || i->second.get() != j->second.get())
+        if (i->first != j->first || i->second.get() != j->second.get()) {
             return false;
+        }
     }
     return true;
 }
@@ -38,8 +40,9 @@ void Telemetry::reportStateVariableValue(const VexoSystemModel::Variable& variab
 }
 
 void Telemetry::print() const {
-    for (const auto& entry : m_inputValues)
+    for (const auto& entry : m_inputValues) {
         std::cout << *entry.first << " = " << *entry.second << "\n";
+    }
 }
 
 bool Telemetry::operator==(const Telemetry& other) const {
@@ -50,8 +53,9 @@ bool Telemetry::operator==(const Telemetry& other) const {
 bool Telemetry::invariant() const {
     for (const ValueMap* map : {&m_stateValues, &m_inputValues, &m_outputValues}) {
         for (const auto& entry : *map) {
-            if (entry.first == nullptr || !entry.second)
+            if (entry.first == nullptr || !entry.second) {
                 return false;
+            }
         }
     }
     return m_commands.count(nullptr) == 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelEntityCreator.h"
-#include "Transition.h"
+#include "loading/ModelEntityCreator.h"
+#include "model/Transition.h"
 
 namespace VexoLoaders {
 class SymbolTable;

@@ -1,20 +1,20 @@
-#include "VAHReader.h"
+#include "loading/VAHReader.h"
 
 #include <sstream>
 #include <stdexcept>
 
-#include "Component.h"
-#include "Covariance.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "ParameterSetter.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "ValueCreator.h"
-#include "Variable.h"
+#include "loading/ParameterSetter.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/StringUtilities.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
+#include "values/ValueCreator.h"
 
 namespace VexoReaders_Impl {
 
@@ -28,8 +28,9 @@ VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::get
 // The whole token must be a finite decimal number.
 double readNoise(const std::string& text, const char* failure) {
     const auto noise = VexoUtilities::parseRealString(text);
-    if (!noise.first)
+    if (!noise.first) {
         throw std::runtime_error(failure);
+    }
     return noise.second;
 }
 
@@ -46,12 +47,14 @@ VexoSystemModel::HybridState* VAHReader::parse() {
 }
 
 void VAHReader::parseInput() {
-    if (!m_input.is_open())
+    if (!m_input.is_open()) {
         throw std::runtime_error("Unable to open harness file: " + m_fileName);
+    }
     while (!m_input.eof()) {
         const std::string typeWord = readTypeWord();
-        if (typeWord.empty())
+        if (typeWord.empty()) {
             return;
+        }
         readDeclaration(typeWord);
     }
 }
@@ -60,42 +63,47 @@ std::string VAHReader::readTypeWord() {
     std::string word;
     m_input >> word;
     if (m_input.eof()) {
-        if (!word.empty())
+        if (!word.empty()) {
             throw std::runtime_error("Unexpected End of file (" + m_fileName + ") before parse completed.");
+        }
         return word;
     }
-    if (m_input.fail())
+    if (m_input.fail()) {
         throw std::runtime_error(std::string("Error reading object type ") + "in harness file " + m_fileName);
+    }
     return word;
 }
 
 std::string VAHReader::readToken() {
     std::string token;
     m_input >> token;
-    if (m_input.fail() && !m_input.eof())
+    if (m_input.fail() && !m_input.eof()) {
         throw std::runtime_error("Read failure");
+    }
     return token;
 }
 
 void VAHReader::readDeclaration(const std::string& typeWord) {
-    if (typeWord == "Component")
+    if (typeWord == "Component") {
         readComponent();
-    else if (typeWord == "InputVariable")
+    } else if (typeWord == "InputVariable") {
         readInputVariable();
-    else if (typeWord == "OutputVariable")
+    } else if (typeWord == "OutputVariable") {
         readOutputVariable();
-    else if (typeWord == "StateVariable")
+    } else if (typeWord == "StateVariable") {
         readStateVariable();
-    else if (typeWord == "Parameter")
+    } else if (typeWord == "Parameter") {
         readParameter();
-    else
+    } else {
         throw std::runtime_error("Unknown Object Type: '" + typeWord + "' in harness file: " + m_fileName);
+    }
 }
 
 const VexoSystemModel::Variable& VAHReader::findVariable(const std::string& name) const {
     const auto* variable = names().findVariable(name, true, nullptr);
-    if (variable == nullptr)
+    if (variable == nullptr) {
         throw std::runtime_error("Cannot find variable specified in harness file: '" + name + "'");
+    }
     return *variable;
 }
 
@@ -105,16 +113,20 @@ void VAHReader::readComponent() {
     const std::string locationName =
         locationText.find('.') != std::string::npos ? locationText : componentName + "." + locationText;
     const auto* component = names().findComponent(componentName, true, nullptr);
-    if (component == nullptr)
+    if (component == nullptr) {
         throw std::runtime_error(PREFIX + "Cannot find Component '" + componentName + "' specified in harness file");
+    }
     const auto* location = names().findLocation(locationName, true, nullptr);
-    if (location == nullptr)
+    if (location == nullptr) {
         throw std::runtime_error(PREFIX + "Cannot find Location '" + locationName + "' specified in harness file");
-    if (component->getLocations().empty())
+    }
+    if (component->getLocations().empty()) {
         throw std::runtime_error(PREFIX + "Component '" + componentName + "' does not have Locations.");
-    if (&location->getComponent() != component)
+    }
+    if (&location->getComponent() != component) {
         throw std::runtime_error(PREFIX + "Location '" + locationName + "' does not belong to Component '" +
                                  componentName + "'");
+    }
     m_initializer->setInitialLocation(*component, *location);
 }
 
@@ -125,16 +137,19 @@ void VAHReader::readOutputVariable() {
     std::getline(m_input, line);
     std::istringstream fields(line);
     std::string name;
-    if (!(fields >> name))
+    if (!(fields >> name)) {
         throw std::runtime_error("Unable to parse the output variable information of the harness file");
+    }
     const auto& variable = findVariable(name);
     m_initializer->makeOutput(variable);
     std::string noiseText;
-    if (!(fields >> noiseText))
+    if (!(fields >> noiseText)) {
         return;
+    }
     const double noise = readNoise(noiseText, "Unable to parse the output variable information of the harness file");
-    if (!(noise >= 0.0))
+    if (!(noise >= 0.0)) {
         throw std::runtime_error("Negative value for sensor noise");
+    }
     m_initializer->setSensorNoise(variable, noise);
 }
 
@@ -147,15 +162,19 @@ void VAHReader::readStateVariable() {
     std::string noiseText;
     double noise = VexoUtilities::TOLERANCE;
     fields >> name >> valueText;
-    if (fields >> noiseText)
+    if (fields >> noiseText) {
         noise = readNoise(noiseText, "Unable to parse the state variable information of the harness file");
-    if (!(noise >= 0.0))
+    }
+    if (!(noise >= 0.0)) {
         throw std::runtime_error("Negative value for process noise");
+    }
     const auto& variable = findVariable(name);
-    if (variable.getDerivative() == nullptr)
+    if (variable.getDerivative() == nullptr) {
         throw std::runtime_error("Variable: " + name + " specified in harness file is not a state variable");
-    if (m_initializer->getInitialValue(variable) != nullptr)
+    }
+    if (m_initializer->getInitialValue(variable) != nullptr) {
         throw std::runtime_error("Initial Value already given for " + name);
+    }
     m_initializer->setInitialValue(
         variable, VexoValue::ValueCreator::createValue(valueText, variable.getType(), variable.getDomain()));
     m_initializer->setProcessNoise(variable, noise);

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "HarnessReader.h"
-#include "RunInitializer.h"
+#include "loading/HarnessReader.h"
+#include "loading/RunInitializer.h"
 
 namespace VexoReaders_Impl {
 

@@ -1,10 +1,10 @@
-#include "VAMReader.h"
+#include "loading/VAMReader.h"
 
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include "StringUtilities.h"
+#include "values/StringUtilities.h"
 
 namespace VexoReaders_Impl {
 
@@ -13,13 +13,15 @@ VAMReader::VAMReader(const std::string& fileName, VexoSystemModel::SystemModel& 
       m_loader(std::make_unique<VexoLoaders::SystemModelLoader>(model, true)) {}
 
 void VAMReader::parse() {
-    if (!m_input.is_open())
+    if (!m_input.is_open()) {
         throw std::runtime_error("Unable to open model file: " + m_fileName);
+    }
     // A pushed-back word at the very end still counts: it is a declaration with nothing after it.
     while (!m_input.eof() || !m_pushedBack.empty()) {
         const std::string typeWord = readTypeWord();
-        if (typeWord.empty())
+        if (typeWord.empty()) {
             return;
+        }
         readDeclaration(typeWord);
     }
 }
@@ -28,19 +30,22 @@ std::string VAMReader::readTypeWord() {
     if (!m_pushedBack.empty()) {
         std::string word;
         word.swap(m_pushedBack);
-        if (m_input.eof())
+        if (m_input.eof()) {
             unexpectedEnd();
+        }
         return word;
     }
     std::string word;
     m_input >> word;
     if (m_input.eof()) {
-        if (!word.empty())
+        if (!word.empty()) {
             unexpectedEnd();
+        }
         return word;
     }
-    if (m_input.fail())
+    if (m_input.fail()) {
         throw std::runtime_error("Error reading object type in model file " + m_fileName);
+    }
     return word;
 }
 
@@ -49,29 +54,31 @@ void VAMReader::unexpectedEnd() const {
 }
 
 void VAMReader::readDeclaration(const std::string& typeWord) {
-    if (typeWord == "Command")
+    if (typeWord == "Command") {
         readCommand();
-    else if (typeWord == "Component")
+    } else if (typeWord == "Component") {
         readComponent();
-    else if (typeWord == "Constant")
+    } else if (typeWord == "Constant") {
         readConstant();
-    else if (typeWord == "Constraint")
+    } else if (typeWord == "Constraint") {
         readConstraint();
-    else if (typeWord == "Domain")
+    } else if (typeWord == "Domain") {
         readDomain();
-    else if (typeWord == "Location")
+    } else if (typeWord == "Location") {
         readLocation();
-    else if (typeWord == "Transition")
+    } else if (typeWord == "Transition") {
         readTransition();
-    else if (typeWord == "Variable")
+    } else if (typeWord == "Variable") {
         readVariable();
-    else
+    } else {
         throw std::runtime_error("Unknown Object Type: " + typeWord + " in model file: " + m_fileName);
+    }
 }
 
 void VAMReader::checkRead() const {
-    if (m_input.fail() && !m_input.eof())
+    if (m_input.fail() && !m_input.eof()) {
         throw std::runtime_error("Read failure");
+    }
 }
 
 std::string VAMReader::readToken() {
@@ -87,8 +94,9 @@ double VAMReader::readReal() {
     std::string token;
     m_input >> token;
     const auto real = VexoUtilities::parseRealString(token);
-    if (!real.first)
+    if (!real.first) {
         throw std::runtime_error("Read failure");
+    }
     return real.second;
 }
 
@@ -126,10 +134,11 @@ void VAMReader::readConstraint() {
     const std::string location = readToken();
     const std::string flag = readToken();
     std::string assignment = "false";
-    if (VexoUtilities::isTrue(flag.c_str()))
+    if (VexoUtilities::isTrue(flag.c_str())) {
         assignment = "true";
-    else if (!VexoUtilities::isFalse(flag.c_str()))
+    } else if (!VexoUtilities::isFalse(flag.c_str())) {
         m_pushedBack = flag;
+    }
     m_loader->createConstraint(expression, location == "NONE" ? "" : location, assignment);
 }
 
@@ -142,14 +151,17 @@ void VAMReader::readDomain() {
         m_loader->createIntervalDomain(name, VexoUtilities::Interval(lower, upper));
         return;
     }
-    if (type != "Enumeration")
+    if (type != "Enumeration") {
         throw std::runtime_error("Bad domain type: '" + type + "'");
-    if (readToken() != "(")
+    }
+    if (readToken() != "(") {
         throw std::runtime_error(" Missing '(' before enumeration domain values for domain: " + name);
+    }
     std::string values;
     for (std::string token = readToken(); token != ")"; token = readToken()) {
-        if (token.empty())
+        if (token.empty()) {
             unexpectedEnd();
+        }
         values += token + " ";
     }
     m_loader->createEnumerationDomain(name, values);
@@ -170,8 +182,9 @@ void VAMReader::readTransition() {
     std::string probabilityText;
     fields >> from >> to >> probabilityText;
     const auto probability = VexoUtilities::parseRealString(probabilityText);
-    if (!probability.first)
+    if (!probability.first) {
         throw std::runtime_error("Read failure");
+    }
     std::string guard;
     std::string reset;
     fields >> guard >> reset;
@@ -183,8 +196,9 @@ void VAMReader::readVariable() {
     const std::string type = readToken();
     const std::string state = readToken();
     const std::string domain = readToken();
-    if (state != "true" && state != "false")
+    if (state != "true" && state != "false") {
         throw std::runtime_error("Invalid Boolean value for State property of Variable: " + name);
+    }
     m_loader->createVariable(name, type, state == "true", domain == "NONE" ? "" : domain);
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "ModelReader.h"
-#include "SystemModelLoader.h"
+#include "loading/ModelReader.h"
+#include "loading/SystemModelLoader.h"
 
 namespace VexoReaders_Impl {
 

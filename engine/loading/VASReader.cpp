@@ -1,4 +1,4 @@
-#include "VASReader.h"
+#include "loading/VASReader.h"
 
 #include <iostream>
 #include <memory>
@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "NameService.h"
-#include "Scenario.h"
-#include "StringUtilities.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "ValueCreator.h"
-#include "Variable.h"
+#include "loading/Scenario.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "values/StringUtilities.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
+#include "values/ValueCreator.h"
 
 namespace VexoReaders_Impl {
 
@@ -24,8 +24,9 @@ VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::get
 
 // A file saved with CRLF line ends reads as the same file saved with LF.
 void dropCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
         line.pop_back();
+    }
 }
 
 bool blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
@@ -48,8 +49,9 @@ double VASReader::getTelemetry(double time) {
     // A stream that failed short of its end would yield no line ever again.
     while (last <= time && m_input.good()) {
         ScenarioElement element;
-        if (!readScenarioLine(element))
+        if (!readScenarioLine(element)) {
             continue;
+        }
         if (element.time < last) {
             std::ostringstream message;
             message << "Data in the scenario is not in chronological order."
@@ -59,30 +61,36 @@ double VASReader::getTelemetry(double time) {
         handleScenarioElement(element);
         last = element.time;
     }
-    if (VexoUtilities::isEqual(last, time) || VexoUtilities::isEqual(last, 0.0))
+    if (VexoUtilities::isEqual(last, time) || VexoUtilities::isEqual(last, 0.0)) {
         return 0.0;
+    }
     return last - time;
 }
 
 bool VASReader::readScenarioLine(ScenarioElement& element) {
     element = ScenarioElement();
-    if (m_input.eof())
+    if (m_input.eof()) {
         return false;
+    }
     // Prompt a person only: piped scenario data must not put prompts into the output.
-    if (&m_input == &std::cin && isatty(STDIN_FILENO) != 0)
+    if (&m_input == &std::cin && isatty(STDIN_FILENO) != 0) {
         std::cout << "> " << std::flush;
+    }
     std::string line;
     do {
-        if (!std::getline(m_input, line))
+        if (!std::getline(m_input, line)) {
             return false;
+        }
         dropCarriageReturn(line);
     } while (blank(line));
-    if (comment(line))
+    if (comment(line)) {
         return false;
+    }
     std::string token;
     unsigned index = 0;
-    for (std::istringstream tokens(line); tokens >> token;)
+    for (std::istringstream tokens(line); tokens >> token;) {
         handleToken(element, index++, token);
+    }
     return true;
 }
 
@@ -92,10 +100,12 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
     switch (index) {
     case 0: {
         const auto real = VexoUtilities::parseRealString(token);
-        if (!real.first)
+        if (!real.first) {
             throw std::runtime_error(TOKEN_PREFIX + "time '" + token + "' could not be parsed as a number");
-        if (!(real.second >= 0.0))
+        }
+        if (!(real.second >= 0.0)) {
             throw std::runtime_error(TOKEN_PREFIX + "time '" + token + "' is negative");
+        }
         element.time = real.second;
         break;
     }
@@ -103,12 +113,14 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
         element.type = token;
         break;
     case 2:
-        if (named)
+        if (named) {
             element.name = token;
+        }
         break;
     case 3:
-        if (valued)
+        if (valued) {
             element.value = token;
+        }
         break;
     default:
         throw std::runtime_error(TOKEN_PREFIX + "Excess tokens");
@@ -117,47 +129,54 @@ void VASReader::handleToken(ScenarioElement& element, unsigned index, const std:
 
 void VASReader::handleScenarioElement(const ScenarioElement& element) {
     const std::string prefix = "In Scenario File - At time: " + VexoUtilities::ftoa(element.time);
-    if (element.type == "OBSERVE")
+    if (element.type == "OBSERVE") {
         observe(element, prefix);
-    else if (element.type == "COMMAND")
+    } else if (element.type == "COMMAND") {
         command(element, prefix);
-    else if (element.type == "RESET")
+    } else if (element.type == "RESET") {
         resetState(element, prefix);
-    else if (element.type == "STEP")
+    } else if (element.type == "STEP") {
         m_scenario.assureTime(element.time);
-    else
+    } else {
         throw std::runtime_error("Unhandled element type: '" + element.type + "'");
+    }
 }
 
 void VASReader::observe(const ScenarioElement& element, const std::string& prefix) {
     const auto* variable = names().findVariable(element.name, true, nullptr);
-    if (variable == nullptr)
+    if (variable == nullptr) {
         throw std::runtime_error(prefix + " , Unknown variable: " + element.name);
-    if (element.value.empty())
+    }
+    if (element.value.empty()) {
         throw std::runtime_error(prefix + ", No value specified for observation Variable: " + element.name);
+    }
     auto value = createValue(element, *variable);
-    if (variable->isInput())
+    if (variable->isInput()) {
         m_scenario.reportInputVariableValue(element.time, *variable, value.release());
-    else if (variable->isOutput())
+    } else if (variable->isOutput()) {
         m_scenario.reportOutputVariableValue(element.time, *variable, value.release());
-    else
+    } else {
         throw std::runtime_error(prefix + ", reported variable: " + element.name +
                                  " is neither an input nor an output Variable.");
+    }
 }
 
 void VASReader::command(const ScenarioElement& element, const std::string& prefix) {
     const auto* command = names().findCommand(element.name, true, nullptr);
-    if (command == nullptr)
+    if (command == nullptr) {
         throw std::runtime_error(prefix + " , Unknown Command: " + element.name);
+    }
     m_scenario.reportCommand(element.time, *command);
 }
 
 void VASReader::resetState(const ScenarioElement& element, const std::string& prefix) {
     const auto* variable = names().findVariable(element.name, true, nullptr);
-    if (variable == nullptr || variable->getDerivative() == nullptr)
+    if (variable == nullptr || variable->getDerivative() == nullptr) {
         throw std::runtime_error(prefix + " , Unknown State Variable: " + element.name);
-    if (element.value.empty())
+    }
+    if (element.value.empty()) {
         throw std::runtime_error(prefix + ", No value specified for Resetting State Variable: " + element.name);
+    }
     m_scenario.reportStateVariableValue(element.time, *variable, createValue(element, *variable).release());
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ScenarioElement.h"
-#include "ScenarioReader.h"
+#include "loading/ScenarioElement.h"
+#include "loading/ScenarioReader.h"
 
 namespace VexoReaders_Impl {
 

@@ -1,20 +1,20 @@
-#include "VXHHandlerBase.h"
+#include "loading/VXHHandlerBase.h"
 
 #include <stdexcept>
 
-#include "AttributeList.h"
-#include "Component.h"
-#include "Covariance.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "ParameterSetter.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "ValueCreator.h"
-#include "Variable.h"
+#include "loading/AttributeList.h"
+#include "loading/ParameterSetter.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/StringUtilities.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
+#include "values/ValueCreator.h"
 
 namespace VexoReaders_Impl {
 
@@ -28,8 +28,9 @@ const std::string LOCATION_PREFIX = "Loading XML Harness - ";
 
 std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
     const std::string value = attributes.getValue(attribute);
-    if (value.empty())
+    if (value.empty()) {
         fail(message);
+    }
     return value;
 }
 
@@ -45,16 +46,18 @@ VXHHandlerBase::VXHHandlerBase(VexoSystemModel::SystemModel& model)
     : m_model(model), m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
 
 void VXHHandlerBase::startElement(const std::string& name, AttributeList& attributes) {
-    if (name == "Harness")
+    if (name == "Harness") {
         return;
-    if (name == "Component")
+    }
+    if (name == "Component") {
         startComponent(attributes);
-    else if (name == "Variable")
+    } else if (name == "Variable") {
         startVariable(attributes);
-    else if (name == "Parameter")
+    } else if (name == "Parameter") {
         startParameter(attributes);
-    else
+    } else {
         fail("Unknown Start Element: " + name);
+    }
 }
 
 void VXHHandlerBase::endDocument() {
@@ -69,60 +72,74 @@ void VXHHandlerBase::startComponent(const AttributeList& attributes) {
     const std::string locationName =
         initial.find('.') != std::string::npos ? initial : VexoUtilities::qualify(name, initial);
     const auto* component = names().findComponent(name, true, nullptr);
-    if (component == nullptr)
+    if (component == nullptr) {
         throw std::runtime_error(LOCATION_PREFIX + "Cannot find Component '" + name + "' specified in harness file");
+    }
     const auto* location = names().findLocation(locationName, true, nullptr);
-    if (location == nullptr)
+    if (location == nullptr) {
         throw std::runtime_error(LOCATION_PREFIX + "Cannot find Location '" + locationName +
                                  "' specified in harness file");
-    if (component->getLocations().empty())
+    }
+    if (component->getLocations().empty()) {
         throw std::runtime_error(LOCATION_PREFIX + "Component '" + name + "' does not have Locations.");
-    if (&location->getComponent() != component)
+    }
+    if (&location->getComponent() != component) {
         throw std::runtime_error(LOCATION_PREFIX + "Location '" + locationName + "' does not belong to Component '" +
                                  name + "'");
+    }
     m_initializer->setInitialLocation(*component, *location);
 }
 
 void VXHHandlerBase::startVariable(const AttributeList& attributes) {
     const std::string name = required(attributes, "name", "Variable is missing 'name' attribute");
     const auto* variable = names().findVariable(name, true, nullptr);
-    if (variable == nullptr)
+    if (variable == nullptr) {
         fail("Cannot find Variable '" + name + "' specified in harness file");
-    if (flag(attributes, "input"))
+    }
+    if (flag(attributes, "input")) {
         m_initializer->makeInput(*variable);
-    if (flag(attributes, "output"))
+    }
+    if (flag(attributes, "output")) {
         makeOutput(*variable, attributes.getValue("sensornoise"));
-    if (flag(attributes, "state"))
+    }
+    if (flag(attributes, "state")) {
         makeState(*variable, name, attributes);
+    }
 }
 
 void VXHHandlerBase::makeOutput(const VexoSystemModel::Variable& variable, const std::string& sensorNoise) {
     m_initializer->makeOutput(variable);
-    if (sensorNoise.empty())
+    if (sensorNoise.empty()) {
         return;
+    }
     const auto noise = VexoUtilities::parseRealString(sensorNoise);
-    if (!noise.first)
+    if (!noise.first) {
         fail("Sensor noise value is not a number");
-    if (noise.second < 0.0)
+    }
+    if (noise.second < 0.0) {
         fail("Sensor noise value is negative");
+    }
     m_initializer->setSensorNoise(variable, noise.second);
 }
 
 void VXHHandlerBase::makeState(const VexoSystemModel::Variable& variable, const std::string& name,
                                const AttributeList& attributes) {
-    if (variable.getDerivative() == nullptr)
+    if (variable.getDerivative() == nullptr) {
         fail("Variable: " + name + " specified in harness file is not a state variable");
+    }
     const std::string initial = required(attributes, "initialvalue", "Missing initial value");
-    if (m_initializer->getInitialValue(variable) != nullptr)
+    if (m_initializer->getInitialValue(variable) != nullptr) {
         throw std::runtime_error("Initial Value already given for " + name);
+    }
     m_initializer->setInitialValue(
         variable, VexoValue::ValueCreator::createValue(initial, variable.getType(), variable.getDomain()));
     const std::string noiseText = attributes.getValue("processnoise");
     double noise = VexoUtilities::TOLERANCE;
     if (!noiseText.empty()) {
         const auto parsed = VexoUtilities::parseRealString(noiseText);
-        if (!parsed.first)
+        if (!parsed.first) {
             fail("Invalid Process Noise Value");
+        }
         noise = parsed.second;
     }
     m_initializer->setProcessNoise(variable, noise);

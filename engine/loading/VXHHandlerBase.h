@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "HandlerBase.h"
-#include "RunInitializer.h"
+#include "loading/HandlerBase.h"
+#include "loading/RunInitializer.h"
 
 namespace VexoSystemModel {
 class HybridState;

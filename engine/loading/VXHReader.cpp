@@ -1,7 +1,7 @@
-#include "VXHReader.h"
+#include "loading/VXHReader.h"
 
-#include "SAXParser.h"
-#include "VXHHandlerBase.h"
+#include "loading/SAXParser.h"
+#include "loading/VXHHandlerBase.h"
 
 namespace VexoReaders_Impl {
 

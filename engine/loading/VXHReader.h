@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HarnessReader.h"
+#include "loading/HarnessReader.h"
 
 namespace VexoReaders_Impl {
 

@@ -1,12 +1,12 @@
-#include "VXMHandlerBase.h"
+#include "loading/VXMHandlerBase.h"
 
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 
-#include "AttributeList.h"
-#include "Interval.h"
-#include "StringUtilities.h"
+#include "loading/AttributeList.h"
+#include "values/Interval.h"
+#include "values/StringUtilities.h"
 
 namespace VexoReaders_Impl {
 
@@ -18,8 +18,9 @@ const std::string PREFIX = "In VXM Parser - ";
 
 std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
     const std::string value = attributes.getValue(attribute);
-    if (value.empty())
+    if (value.empty()) {
         fail(message);
+    }
     return value;
 }
 
@@ -33,8 +34,9 @@ bool convertsAsWhole(const std::string& text, double& value) {
 
 double convertedBound(const std::string& text, const std::string& message) {
     double value = 0.0;
-    if (!convertsAsWhole(text, value))
+    if (!convertsAsWhole(text, value)) {
         fail(message);
+    }
     return value;
 }
 
@@ -50,38 +52,45 @@ void VXMHandlerBase::startElement(const std::string& name, AttributeList& attrib
         {"Transition", &VXMHandlerBase::startTransition},
     };
     const auto found = starts.find(name);
-    if (found == starts.end())
+    if (found == starts.end()) {
         fail("Unknown Start Element: " + name);
-    if (name != "System")
+    }
+    if (name != "System") {
         loader(name);
+    }
     (this->*found->second)(attributes);
 }
 
 void VXMHandlerBase::endElement(const std::string& name) {
-    if (!m_loader)
+    if (!m_loader) {
         return;
-    if (name == "Component")
+    }
+    if (name == "Component") {
         m_loader->endComponent();
-    else if (name == "Location")
+    } else if (name == "Location") {
         m_loader->endLocation();
-    else if (name == "System")
+    } else if (name == "System") {
         m_loader.reset();
+    }
 }
 
 // Model elements outside the System element would have no loader: they are refused.
 VexoLoaders::SystemModelLoader& VXMHandlerBase::loader(const std::string& element) {
-    if (!m_loader)
+    if (!m_loader) {
         fail(element + " element outside the System element");
+    }
     return *m_loader;
 }
 
 void VXMHandlerBase::startSystem(const AttributeList& attributes) {
     // A second System element would silently replace the first one's loader.
-    if (m_systemSeen)
+    if (m_systemSeen) {
         fail("Only one System element is allowed");
+    }
     const std::string type = attributes.getValue("type");
-    if (type != "Flat" && type != "Nested")
+    if (type != "Flat" && type != "Nested") {
         fail("System has unknown type: " + type);
+    }
     m_systemSeen = true;
     m_nested = type == "Nested";
     m_loader = std::make_unique<VexoLoaders::SystemModelLoader>(m_model, !m_nested);
@@ -109,10 +118,12 @@ void VXMHandlerBase::startDomain(const AttributeList& attributes) {
 void VXMHandlerBase::startConstant(const AttributeList& attributes) {
     const std::string name = required(attributes, "name", "Constant is missing 'name' attribute");
     const std::string type = required(attributes, "type", "Constant is missing 'type' attribute");
-    if (type != "Interval" && type != "Real")
+    if (type != "Interval" && type != "Real") {
         fail("Unknown Constant Type: " + type);
-    if (!m_nested)
+    }
+    if (!m_nested) {
         return startFlatConstant(name, type, attributes);
+    }
     m_loader->createConstant(name, type, required(attributes, "value", "Constant is missing 'value' attribute"));
 }
 
@@ -150,23 +161,26 @@ void VXMHandlerBase::startVariable(const AttributeList& attributes) {
     bool isState = false;
     if (!state.empty()) {
         isState = VexoUtilities::isTrue(state.c_str());
-        if (!isState && !VexoUtilities::isFalse(state.c_str()))
+        if (!isState && !VexoUtilities::isFalse(state.c_str())) {
             fail("Variable attribute 'state' neither true nor false");
+        }
     }
     m_loader->createVariable(name, type, isState, attributes.getValue("domain"));
 }
 
 void VXMHandlerBase::startLocation(const AttributeList& attributes) {
     const std::string component = attributes.getValue("component");
-    if (!m_nested && component.empty())
+    if (!m_nested && component.empty()) {
         fail("Location is missing 'component' attribute");
+    }
     m_loader->createLocation(required(attributes, "name", "Location is missing 'name' attribute"), component);
 }
 
 void VXMHandlerBase::startConstraint(const AttributeList& attributes) {
     const std::string expression = attributes.getValue("expression");
-    if (expression.empty())
+    if (expression.empty()) {
         return startConnection(attributes);
+    }
     // Nested constraints hold in the enclosing Location element, whatever "location" says.
     const std::string location = m_nested ? "" : attributes.getValue("location");
     m_loader->createConstraint(expression, location, attributes.getValue("assignmentconstraint"));
@@ -189,10 +203,12 @@ void VXMHandlerBase::startTransition(const AttributeList& attributes) {
     const std::string to = required(attributes, "to", "Transition is missing 'to' attribute");
     const std::string text = attributes.getValue("probability");
     double probability = 1.0;
-    if (!text.empty() && !convertsAsWhole(text, probability))
+    if (!text.empty() && !convertsAsWhole(text, probability)) {
         fail("Transition probability cannot be parsed");
-    if (probability < 0.0 || probability > 1.0)
+    }
+    if (probability < 0.0 || probability > 1.0) {
         fail("Transition probability is outside [0.0, 1.0]");
+    }
     m_loader->createTransition(from, to, probability, attributes.getValue("guard"), attributes.getValue("reset"));
 }
 

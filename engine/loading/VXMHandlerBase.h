@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "HandlerBase.h"
-#include "SystemModelLoader.h"
+#include "loading/HandlerBase.h"
+#include "loading/SystemModelLoader.h"
 
 namespace VexoSystemModel {
 class SystemModel;

@@ -1,7 +1,7 @@
-#include "VXMReader.h"
+#include "loading/VXMReader.h"
 
-#include "SAXParser.h"
-#include "VXMHandlerBase.h"
+#include "loading/SAXParser.h"
+#include "loading/VXMHandlerBase.h"
 
 namespace VexoReaders_Impl {
 

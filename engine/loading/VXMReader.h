@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ModelReader.h"
+#include "loading/ModelReader.h"
 
 namespace VexoReaders_Impl {
 

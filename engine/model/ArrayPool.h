@@ -23,8 +23,9 @@ public:
         while (!m_pooled.empty()) {
             Entry entry = std::move(m_pooled.back());
             m_pooled.pop_back();
-            if (entry.second == length)
+            if (entry.second == length) {
                 return lend(std::move(entry.first), length);
+            }
         }
         return lend(std::unique_ptr<T[]>(new T[length]()), length);
     }
@@ -33,8 +34,9 @@ public:
     void put(T* array) {
         std::unique_ptr<T[]> owned(array);
         auto lent = m_lent.find(array);
-        if (lent == m_lent.end())
+        if (lent == m_lent.end()) {
             return;
+        }
         m_pooled.emplace_back(std::move(owned), lent->second);
         m_lent.erase(lent);
     }

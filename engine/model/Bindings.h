@@ -3,9 +3,9 @@
 #include <map>
 #include <memory>
 
-#include "ConstraintData.h"
-#include "LocationJustification.h"
-#include "ValueJustification.h"
+#include "model/ConstraintData.h"
+#include "reasoning/LocationJustification.h"
+#include "reasoning/ValueJustification.h"
 
 namespace VexoValue {
 class BooleanValue;

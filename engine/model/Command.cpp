@@ -1,6 +1,6 @@
-#include "Command.h"
+#include "model/Command.h"
 
-#include "NameService.h"
+#include "model/NameService.h"
 
 namespace VexoSystemModel {
 

@@ -1,9 +1,9 @@
-#include "Component.h"
+#include "model/Component.h"
 
 #include <stdexcept>
 
-#include "Location.h"
-#include "NameService.h"
+#include "model/Location.h"
+#include "model/NameService.h"
 
 namespace VexoSystemModel {
 
@@ -13,15 +13,17 @@ Component::~Component() = default;
 
 unsigned long Component::index(const Location& location) const {
     unsigned long i = 0;
-    while (i < m_locationList.size() && m_locationList[i] != &location)
+    while (i < m_locationList.size() && m_locationList[i] != &location) {
         ++i;
+    }
     return i;
 }
 
 unsigned long Component::position(const Location& location) const {
     const unsigned long i = index(location);
-    if (i == m_locationList.size())
+    if (i == m_locationList.size()) {
         throw std::out_of_range("Location is not in this component");
+    }
     return i;
 }
 
@@ -49,8 +51,9 @@ std::ostream& operator<<(std::ostream& out, const Component& component) {
     out << names.getName(component)
         << " Parent =" << (container == nullptr ? NameService::NOT_FOUND_STRING : names.getName(*container))
         << " Locations = [";
-    for (const Location* location : component.getLocations())
+    for (const Location* location : component.getLocations()) {
         out << names.getName(*location) << " , ";
+    }
     return out << "]\n";
 }
 

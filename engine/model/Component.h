@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "LocationJustification.h"
+#include "reasoning/LocationJustification.h"
 
 namespace VexoSystemModel {
 

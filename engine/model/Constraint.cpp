@@ -1,15 +1,15 @@
-#include "Constraint.h"
+#include "model/Constraint.h"
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "Command.h"
-#include "CommandOperandNode.h"
-#include "ConstExpressionNodeIterator.h"
-#include "OperatorNode.h"
-#include "TreeSearch.h"
-#include "Value.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "model/Bindings.h"
+#include "model/Command.h"
+#include "model/Variable.h"
+#include "values/BooleanValue.h"
+#include "values/CommandOperandNode.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/OperatorNode.h"
+#include "values/TreeSearch.h"
+#include "values/Value.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoSystemModel {
 
@@ -25,12 +25,14 @@ Constraint::Constraint() : m_location(nullptr), m_assignment(false) {}
 Constraint::Constraint(const ExpressionNode* tree, const Location* location, bool isAssignment)
     : m_tree(tree), m_location(location), m_assignment(isAssignment) {
     // A tree refused as an assignment must leave no trace in its variables and commands.
-    if (isAssignment)
+    if (isAssignment) {
         tree->setAssignmentOperator(true);
+    }
     m_variables = VexoExpressionTreeNodes::findRemainingVariables(*tree, VariableSet());
     registerOperands();
-    if (!isAssignment)
+    if (!isAssignment) {
         return;
+    }
     const auto& root = static_cast<const OperatorNode&>(*tree);
     m_leftVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getLeftChild(), VariableSet());
     m_rightVariables = VexoExpressionTreeNodes::findRemainingVariables(*root.getRightChild(), VariableSet());
@@ -40,10 +42,11 @@ Constraint::~Constraint() = default;
 
 void Constraint::registerOperands() const {
     for (ConstExpressionNodeIterator node(m_tree.get()), end; node != end; ++node) {
-        if (node->isVariable())
+        if (node->isVariable()) {
             static_cast<const VexoExpressionTreeNodes::VariableOperandNode&>(*node).getVariable().addConstraint(this);
-        else if (node->isOperand() && static_cast<const OperandNode&>(*node).isCommand())
+        } else if (node->isOperand() && static_cast<const OperandNode&>(*node).isCommand()) {
             static_cast<const VexoExpressionTreeNodes::CommandOperandNode&>(*node).getCommand().addConstraint(this);
+        }
     }
 }
 
@@ -51,14 +54,17 @@ bool Constraint::isTrue(const Bindings& bindings) const { return m_tree->entaile
 
 bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
     for (;;) {
-        if (!assertRoot(bindings))
+        if (!assertRoot(bindings)) {
             return false;
+        }
         const VexoExpressionTreeNodes::PropagationResult result = m_tree->propagate(bindings);
         spreadChanges(touched, justify, bindings);
-        if (!result.first)
+        if (!result.first) {
             return false;
-        if (!result.second)
+        }
+        if (!result.second) {
             return rootAllows(bindings);
+        }
     }
 }
 
@@ -67,17 +73,21 @@ bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings&
 void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
     for (const Variable* variable : m_variables) {
         const VexoValue::Value* value = bindings.get(*variable);
-        if (value == nullptr || !value->isChanged())
+        if (value == nullptr || !value->isChanged()) {
             continue;
+        }
         value->setChanged(false);
-        if (justify)
+        if (justify) {
             value->appendJustification(bindings.getJustification(*this));
+        }
         for (const Constraint* other : variable->getConstraints()) {
-            if (!bindings.isEntailed(*other))
+            if (!bindings.isEntailed(*other)) {
                 continue;
+            }
             touched.insert(other);
-            if (justify)
+            if (justify) {
                 bindings.appendJustification(*other, value->getJustification());
+            }
         }
     }
 }
@@ -95,8 +105,9 @@ bool Constraint::rootAllows(const Bindings& bindings) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const Constraint& constraint) {
-    if (constraint.getExpression() != nullptr)
+    if (constraint.getExpression() != nullptr) {
         constraint.getExpression()->print(out);
+    }
     return out << '\n';
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConstraintJustification.h"
+#include "reasoning/ConstraintJustification.h"
 
 namespace VexoSystemModel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SquareMatrix.h"
+#include "filters/SquareMatrix.h"
 
 namespace VexoSystemModel {
 

@@ -1,7 +1,7 @@
-#include "DependencyGraph.h"
+#include "model/DependencyGraph.h"
 
-#include "Constraint.h"
-#include "Variable.h"
+#include "model/Constraint.h"
+#include "model/Variable.h"
 
 namespace VexoSystemModel {
 
@@ -11,8 +11,9 @@ namespace {
 template <class Key, class Set, class Compute>
 Set memoised(std::map<const Key*, Set>& memo, const Key& key, Compute compute) {
     auto found = memo.find(&key);
-    if (found == memo.end())
+    if (found == memo.end()) {
         found = memo.emplace(&key, compute(key)).first;
+    }
     return found->second;
 }
 
@@ -24,8 +25,9 @@ DependencyGraph::DependencyGraph(const ConstraintList& constraints, const Variab
 }
 
 void DependencyGraph::buildGraph(const ConstraintList& constraints) {
-    for (const Constraint* constraint : constraints)
+    for (const Constraint* constraint : constraints) {
         addConstraintEdges(*constraint);
+    }
 }
 
 // An assignment carries influence from its right side to its left side only; any other constraint
@@ -34,25 +36,31 @@ void DependencyGraph::addConstraintEdges(const Constraint& constraint) {
     const bool assignment = constraint.isAssignment();
     const Constraint::VariableSet& targets = assignment ? constraint.getLeftVariables() : constraint.getVariables();
     const Constraint::VariableSet& sources = assignment ? constraint.getRightVariables() : constraint.getVariables();
-    if (sources.empty() && constraint.getLocation() != nullptr)
-        for (const Variable* target : targets)
+    if (sources.empty() && constraint.getLocation() != nullptr) {
+        for (const Variable* target : targets) {
             m_fixingLocations[target].insert(constraint.getLocation());
+        }
+    }
     for (const Variable* target : targets) {
         if (sources.size() == 1) {
             m_graph.addEdge(**sources.begin(), *target, constraint);
             continue;
         }
-        for (const Variable* source : sources)
-            if (source != target)
+        for (const Variable* source : sources) {
+            if (source != target) {
                 m_graph.addEdge(*source, *target, constraint);
+            }
+        }
     }
 }
 
 // A state variable is influenced by its derivative through no constraint of the model.
 void DependencyGraph::addDerivativeEdges(const VariableList& variables) {
-    for (const Variable* variable : variables)
-        if (variable->getDerivative() != nullptr)
+    for (const Variable* variable : variables) {
+        if (variable->getDerivative() != nullptr) {
             m_graph.addEdge(*variable->getDerivative(), *variable, Constraint::m_dummyConstraint);
+        }
+    }
 }
 
 DependencyGraph::LocationSet DependencyGraph::getLocationDependencies(const Variable& variable) const {
@@ -82,8 +90,9 @@ DependencyGraph::LocationSet DependencyGraph::createLocationDependencies(const V
 // (an assignment of a constant has none).
 DependencyGraph::LocationSet DependencyGraph::createLocationDependencies(const Constraint& constraint) const {
     LocationSet locations = locationsOf(edgesInto(constraint), constraint.getVariables());
-    if (constraint.getLocation() != nullptr)
+    if (constraint.getLocation() != nullptr) {
         locations.insert(constraint.getLocation());
+    }
     return locations;
 }
 
@@ -111,23 +120,27 @@ DependencyGraph::EdgeSet DependencyGraph::edgesInto(const Constraint& constraint
 DependencyGraph::LocationSet DependencyGraph::locationsOf(const EdgeSet& edges, VariableSet reached) const {
     LocationSet locations;
     for (const GraphType::EdgeType* edge : edges) {
-        if (edge->getLabel().getLocation() != nullptr)
+        if (edge->getLabel().getLocation() != nullptr) {
             locations.insert(edge->getLabel().getLocation());
+        }
         reached.insert(&edge->getFrom().getPayload());
     }
     for (const Variable* variable : reached) {
         const auto fixing = m_fixingLocations.find(variable);
-        if (fixing != m_fixingLocations.end())
+        if (fixing != m_fixingLocations.end()) {
             locations.insert(fixing->second.begin(), fixing->second.end());
+        }
     }
     return locations;
 }
 
 DependencyGraph::VariableSet DependencyGraph::statesOf(const EdgeSet& edges) {
     VariableSet states;
-    for (const GraphType::EdgeType* edge : edges)
-        if (edge->getFrom().getPayload().getDerivative() != nullptr)
+    for (const GraphType::EdgeType* edge : edges) {
+        if (edge->getFrom().getPayload().getDerivative() != nullptr) {
             states.insert(&edge->getFrom().getPayload());
+        }
+    }
     return states;
 }
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "Graph.h"
+#include "model/Graph.h"
 
 namespace VexoSystemModel {
 

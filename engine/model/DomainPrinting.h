@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "Domain.h"
+#include "values/Domain.h"
 
 namespace VexoValue {
 

@@ -18,8 +18,9 @@ public:
     bool empty() const { return m_view.empty(); }
     // Frees the entities, first created first.
     void destroy() {
-        for (std::unique_ptr<const T>& entity : m_owned)
+        for (std::unique_ptr<const T>& entity : m_owned) {
             entity.reset();
+        }
         m_owned.clear();
         m_view.clear();
     }

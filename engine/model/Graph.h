@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "Edge.h"
-#include "Vertex.h"
+#include "model/Edge.h"
+#include "model/Vertex.h"
 
 namespace VexoGraph {
 
@@ -32,8 +32,9 @@ public:
         VertexType& target = vertexFor(to);
         const EdgeKey key(&source, &target, &label);
         const auto found = m_edgeIndex.find(key);
-        if (found != m_edgeIndex.end())
+        if (found != m_edgeIndex.end()) {
             return *found->second;
+        }
         m_edges.push_back(std::make_unique<const EdgeType>(source, target, label));
         const EdgeType& edge = *m_edges.back();
         m_edgeIndex.emplace(key, &edge);

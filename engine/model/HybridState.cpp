@@ -1,13 +1,13 @@
-#include "HybridState.h"
+#include "model/HybridState.h"
 
 #include <algorithm>
 
-#include "Bindings.h"
-#include "Component.h"
-#include "Location.h"
-#include "SystemModel.h"
-#include "Value.h"
-#include "Variable.h"
+#include "model/Bindings.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/Value.h"
 
 namespace VexoSystemModel {
 
@@ -21,8 +21,9 @@ constexpr double INITIAL_STATE_ERROR = 1e-8;
 
 SquareMatrix initialStateCovariance(std::uint64_t order) {
     SquareMatrix covariance(order);
-    for (std::uint64_t i = 0; i < order; ++i)
+    for (std::uint64_t i = 0; i < order; ++i) {
         covariance(i, i) = INITIAL_STATE_ERROR;
+    }
     return covariance;
 }
 
@@ -38,17 +39,20 @@ HybridState::HybridState(const SystemLocation& locations, const ValueMap& stateV
     const VariablePartition& partition = model.getVariablePartition();
     cloneFromBindings(partition.autonomous, m_autonomousValues);
     cloneFromBindings(partition.outputs, m_outputValues);
-    for (const auto& entry : stateValues)
+    for (const auto& entry : stateValues) {
         m_stateValues[entry.first].reset(entry.second);
+    }
     for (const auto& entry : stateValues) {
         const Variable* derivative = entry.first->getDerivative();
         const Value* current = derivative == nullptr ? nullptr : model.getBindings().get(*derivative);
-        if (current != nullptr)
+        if (current != nullptr) {
             m_derivativeValues[derivative].reset(current->clone());
+        }
     }
-    if (m_justifications != nullptr)
+    if (m_justifications != nullptr) {
         std::for_each(m_justifications, m_justifications + componentCount(),
                       [](LocationJustification& j) { j.clear(); });
+    }
 }
 
 HybridState::HybridState(const HybridState& other)
@@ -57,8 +61,9 @@ HybridState::HybridState(const HybridState& other)
       m_autonomousCovariance(other.m_autonomousCovariance), m_outputCovariance(other.m_outputCovariance),
       m_stateCovariance(other.m_stateCovariance), m_stateCovarianceDerivative(other.m_stateCovarianceDerivative),
       m_model(other.m_model) {
-    if (m_justifications != nullptr)
+    if (m_justifications != nullptr) {
         std::copy(other.m_justifications, other.m_justifications + componentCount(), m_justifications);
+    }
     copyValues(other.m_autonomousValues, m_autonomousValues);
     copyValues(other.m_outputValues, m_outputValues);
     copyValues(other.m_stateValues, m_stateValues);
@@ -74,8 +79,9 @@ HybridState& HybridState::operator=(const HybridState& other) {
 }
 
 HybridState::~HybridState() {
-    if (m_justifications != nullptr)
+    if (m_justifications != nullptr) {
         m_model->putComponentJustification(m_justifications);
+    }
 }
 
 void HybridState::swap(HybridState& other) {
@@ -93,14 +99,17 @@ void HybridState::swap(HybridState& other) {
 }
 
 void HybridState::copyValues(const OwnedValueMap& from, OwnedValueMap& to) {
-    for (const auto& entry : from)
+    for (const auto& entry : from) {
         to.emplace_hint(to.end(), entry.first, entry.second->clone());
+    }
 }
 
 void HybridState::cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const {
-    for (const Variable* variable : variables)
-        if (const Value* current = m_model->getBindings().get(*variable))
+    for (const Variable* variable : variables) {
+        if (const Value* current = m_model->getBindings().get(*variable)) {
             to[variable].reset(current->clone());
+        }
+    }
 }
 
 unsigned long HybridState::componentCount() const { return m_model->getComponents().size(); }
@@ -123,8 +132,9 @@ const Value* HybridState::getAutonomousValue(const Variable& variable) const {
 }
 
 const Value* HybridState::getDerivativeValue(const Variable& stateVariable) const {
-    if (stateVariable.getDerivative() == nullptr)
+    if (stateVariable.getDerivative() == nullptr) {
         return nullptr;
+    }
     return lookUp(m_derivativeValues, stateVariable.getDerivative());
 }
 
@@ -138,31 +148,39 @@ const std::vector<const Component*>& HybridState::components() const { return m_
 
 void HybridState::setNextLocation(const SystemLocation& locations, bool justify) {
     m_locations = locations;
-    if (!justify || m_justifications == nullptr)
+    if (!justify || m_justifications == nullptr) {
         return;
-    for (const Component* component : components())
-        if (const Location* location = m_locations.getLocation(*component))
+    }
+    for (const Component* component : components()) {
+        if (const Location* location = m_locations.getLocation(*component)) {
             component->setJustification(*location, m_justifications[component->getIndex()]);
+        }
+    }
 }
 
 void HybridState::updateJustification(double time, const FiredTransitions& fired) {
-    if (m_justifications == nullptr)
+    if (m_justifications == nullptr) {
         return;
+    }
     for (const Component* component : components()) {
         const Location* location = m_locations.getLocation(*component);
-        if (location == nullptr)
+        if (location == nullptr) {
             continue;
+        }
         auto found = fired.find(component);
         const Transition* taken = found != fired.end() ? found->second : location->getSelfTransition();
-        if (taken != nullptr)
+        if (taken != nullptr) {
             m_justifications[component->getIndex()].addTransition(time, *taken);
+        }
     }
 }
 
 void HybridState::saveValues(OwnedValueMap& values, const Bindings& bindings) {
-    for (auto& entry : values)
-        if (const Value* current = bindings.get(*entry.first))
+    for (auto& entry : values) {
+        if (const Value* current = bindings.get(*entry.first)) {
             entry.second.reset(current->clone());
+        }
+    }
 }
 
 void HybridState::saveFromSystemModel(const Bindings& bindings) {
@@ -175,9 +193,11 @@ void HybridState::saveFromSystemModel(const Bindings& bindings) {
 // Inputs are commanded from outside: a saved state never overrides them, not even when a guard
 // reads one and it is saved as an autonomous value.
 void HybridState::restoreValues(const OwnedValueMap& values, const Bindings& bindings) {
-    for (const auto& entry : values)
-        if (!entry.first->isInput())
+    for (const auto& entry : values) {
+        if (!entry.first->isInput()) {
             bindings.set(*entry.first, *entry.second);
+        }
+    }
 }
 
 void HybridState::restoreToSystemModel(const Bindings& bindings) const { restoreValues(m_stateValues, bindings); }
@@ -191,9 +211,11 @@ bool HybridState::isValid(const SystemModel& model) const {
 }
 
 bool HybridState::systemLocationValid(const SystemModel& model) const {
-    for (const Component* component : model.getComponents())
-        if (!component->getLocations().empty() && !m_locations.hasLocation(*component))
+    for (const Component* component : model.getComponents()) {
+        if (!component->getLocations().empty() && !m_locations.hasLocation(*component)) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -204,12 +226,14 @@ bool typed(const Variable* variable, const Value* value) {
 }
 
 bool holdsExactly(const HybridState::OwnedValueMap& values, const std::vector<const Variable*>& variables) {
-    if (values.size() != variables.size())
+    if (values.size() != variables.size()) {
         return false;
+    }
     for (const Variable* variable : variables) {
         auto found = values.find(variable);
-        if (found == values.end() || !typed(variable, found->second.get()))
+        if (found == values.end() || !typed(variable, found->second.get())) {
             return false;
+        }
     }
     return true;
 }
@@ -219,23 +243,29 @@ bool holdsExactly(const HybridState::OwnedValueMap& values, const std::vector<co
 bool HybridState::variableValueMapsValid(const SystemModel& model) const {
     const VariablePartition& partition = model.getVariablePartition();
     if (!holdsExactly(m_autonomousValues, partition.autonomous) || !holdsExactly(m_outputValues, partition.outputs) ||
-        !holdsExactly(m_stateValues, partition.states) || m_derivativeValues.size() != partition.states.size())
+        !holdsExactly(m_stateValues, partition.states) || m_derivativeValues.size() != partition.states.size()) {
         return false;
+    }
     for (const Variable* state : partition.states) {
         const Variable* derivative = state->getDerivative();
-        if (derivative == nullptr || !derivative->isDerivative())
+        if (derivative == nullptr || !derivative->isDerivative()) {
             return false;
-        if (!typed(derivative, lookUp(m_derivativeValues, derivative)))
+        }
+        if (!typed(derivative, lookUp(m_derivativeValues, derivative))) {
             return false;
+        }
     }
     return true;
 }
 
 bool HybridState::variableValueMapsValid() const {
-    for (const OwnedValueMap* values : {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues})
-        for (const auto& entry : *values)
-            if (!typed(entry.first, entry.second.get()))
+    for (const OwnedValueMap* values : {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues}) {
+        for (const auto& entry : *values) {
+            if (!typed(entry.first, entry.second.get())) {
                 return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "LocationJustification.h"
-#include "SquareMatrix.h"
-#include "SystemLocation.h"
+#include "filters/SquareMatrix.h"
+#include "model/SystemLocation.h"
+#include "reasoning/LocationJustification.h"
 
 namespace VexoValue {
 class Value;

@@ -1,6 +1,6 @@
-#include "Location.h"
+#include "model/Location.h"
 
-#include "NameService.h"
+#include "model/NameService.h"
 
 namespace VexoSystemModel {
 
@@ -21,10 +21,13 @@ void Location::addTransition(const Transition& transition, TransitionRole role) 
 }
 
 bool Location::invariant() const {
-    for (const TransitionList* list : {&m_guarded, &m_unguarded})
-        for (const Transition* transition : *list)
-            if (transition == nullptr || transition == m_selfTransition)
+    for (const TransitionList* list : {&m_guarded, &m_unguarded}) {
+        for (const Transition* transition : *list) {
+            if (transition == nullptr || transition == m_selfTransition) {
                 return false;
+            }
+        }
+    }
     return true;
 }
 

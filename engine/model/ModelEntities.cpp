@@ -1,6 +1,6 @@
-#include "ModelEntities.h"
+#include "model/ModelEntities.h"
 
-#include "Domain.h"
+#include "values/Domain.h"
 
 namespace VexoSystemModel_Impl {
 
@@ -12,8 +12,9 @@ bool ModelEntities::empty() const {
 void ModelEntities::clear() {
     commands.destroy();
     components.destroy();
-    for (auto& entry : locationConstraints)
+    for (auto& entry : locationConstraints) {
         entry.second.destroy();
+    }
     locationConstraints.clear();
     persistentConstraints.destroy();
     transitions.destroy();

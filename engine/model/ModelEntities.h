@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "Command.h"
-#include "Component.h"
-#include "Constraint.h"
-#include "EntityList.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Command.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/EntityList.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
 
 namespace VexoValue {
 class Domain;

@@ -1,11 +1,11 @@
-#include "NameService.h"
+#include "model/NameService.h"
 
 #include <stdexcept>
 
-#include "Bindings.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Value.h"
+#include "model/Bindings.h"
+#include "model/SystemModel.h"
+#include "values/StringUtilities.h"
+#include "values/Value.h"
 
 namespace VexoSystemModel {
 
@@ -19,8 +19,9 @@ std::unique_ptr<NameService> NameService::m_pNameService;
 
 template <class T>
 bool NameService::Registry<T>::record(const std::string& name, const T& entity) {
-    if (!byEntity.emplace(&entity, name).second)
+    if (!byEntity.emplace(&entity, name).second) {
         return false;
+    }
     return byName.emplace(name, &entity).second;
 }
 
@@ -43,8 +44,9 @@ void NameService::Registry<T>::clear() {
 }
 
 NameService& NameService::getInstance() {
-    if (!m_pNameService)
+    if (!m_pNameService) {
         m_pNameService.reset(new NameService());
+    }
     return *m_pNameService;
 }
 
@@ -53,33 +55,39 @@ void NameService::destroy() { m_pNameService.reset(); }
 NameService::~NameService() = default;
 
 void NameService::checkCommonName(const std::string& name) const {
-    if (inCommonNamespace(name, true, nullptr))
+    if (inCommonNamespace(name, true, nullptr)) {
         throw std::runtime_error(commonNamespaceErrorMessage(name));
+    }
     const std::string unqualified = unqualify(name).second;
-    if (isEnumerationDomainElementName(unqualified, false))
+    if (isEnumerationDomainElementName(unqualified, false)) {
         throw std::runtime_error(enumerationDomainElementNameErrorMessage(name, qualifiedElementName(unqualified)));
+    }
 }
 
 bool NameService::nameCommand(const std::string& name, const Command& command) {
-    if (name.empty())
+    if (name.empty()) {
         return false;
+    }
     checkCommonName(name);
     return m_commands.record(name, command);
 }
 
 bool NameService::nameConstant(const std::string& name, const VexoValue::Value* value) {
-    if (name.empty() || value == nullptr)
+    if (name.empty() || value == nullptr) {
         return false;
+    }
     checkCommonName(name);
-    if (m_constants.byEntity.count(value) != 0)
+    if (m_constants.byEntity.count(value) != 0) {
         return false;
+    }
     m_constantValues.emplace_back(value);
     return m_constants.record(name, *value);
 }
 
 bool NameService::nameVariable(const std::string& name, const Variable& variable) {
-    if (name.empty())
+    if (name.empty()) {
         return false;
+    }
     checkCommonName(name);
     return m_variables.record(name, variable);
 }
@@ -87,20 +95,23 @@ bool NameService::nameVariable(const std::string& name, const Variable& variable
 bool NameService::nameEnumerationDomainElement(const std::string& fullName,
                                                const VexoValue::EnumerationDomainElement& element) {
     const auto parts = unqualify(fullName);
-    if (parts.first.empty() || parts.second.empty())
+    if (parts.first.empty() || parts.second.empty()) {
         return false;
+    }
     checkEnumerationDomainElementName(fullName);
     return m_elements.record(fullName, element);
 }
 
 void NameService::checkEnumerationDomainElementName(const std::string& fullName) const {
     const std::string entity = qualifiedEntityName(unqualify(fullName).second);
-    if (entity != NOT_FOUND_STRING)
+    if (entity != NOT_FOUND_STRING) {
         throw std::runtime_error(enumerationDomainElementNameErrorMessage(entity, fullName));
-    if (m_elements.find(fullName) != nullptr)
+    }
+    if (m_elements.find(fullName) != nullptr) {
         throw std::runtime_error("There are multiple enumeration domain elements with the"
                                  " same fully qualified name '" +
                                  fullName + "'");
+    }
 }
 
 bool NameService::nameDomain(const std::string& name, const VexoValue::Domain& domain) {
@@ -119,16 +130,21 @@ bool NameService::nameLocation(const std::string& name, const Location& location
 template <class T>
 const T* NameService::search(const Registry<T>& registry, const std::string& name, bool fullyQualified,
                              const Component* component) const {
-    if (fullyQualified)
+    if (fullyQualified) {
         return registry.find(name);
+    }
     if (component != nullptr) {
-        for (const Component* c = component; c != nullptr; c = c->getContainer())
-            if (const T* found = registry.find(qualify(getName(*c), name)))
+        for (const Component* c = component; c != nullptr; c = c->getContainer()) {
+            if (const T* found = registry.find(qualify(getName(*c), name))) {
                 return found;
+            }
+        }
     } else {
-        for (const auto& entry : m_components.byName)
-            if (const T* found = registry.find(qualify(entry.first, name)))
+        for (const auto& entry : m_components.byName) {
+            if (const T* found = registry.find(qualify(entry.first, name))) {
                 return found;
+            }
+        }
     }
     return registry.find(name);
 }
@@ -177,25 +193,31 @@ NameService::lookupEnumerationDomainElement(const std::string& fullName) const {
 }
 
 bool NameService::isEnumerationDomainElementName(const std::string& name, bool qualified) const {
-    if (qualified)
+    if (qualified) {
         return m_elements.find(name) != nullptr;
+    }
     return qualifiedElementName(name) != NOT_FOUND_STRING;
 }
 
 std::string NameService::qualifiedElementName(const std::string& unqualifiedName) const {
-    for (const auto& entry : m_elements.byName)
-        if (unqualify(entry.first).second == unqualifiedName)
+    for (const auto& entry : m_elements.byName) {
+        if (unqualify(entry.first).second == unqualifiedName) {
             return entry.first;
+        }
+    }
     return NOT_FOUND_STRING;
 }
 
 std::string NameService::qualifiedEntityName(const std::string& name) const {
-    if (const Command* command = findCommand(name, false, nullptr))
+    if (const Command* command = findCommand(name, false, nullptr)) {
         return getName(*command);
-    if (const VexoValue::Value* constant = findConstant(name, false, nullptr))
+    }
+    if (const VexoValue::Value* constant = findConstant(name, false, nullptr)) {
         return getName(*constant);
-    if (const Variable* variable = findVariable(name, false, nullptr))
+    }
+    if (const Variable* variable = findVariable(name, false, nullptr)) {
         return getName(*variable);
+    }
     return NOT_FOUND_STRING;
 }
 
@@ -211,8 +233,9 @@ const VexoValue::Value* NameService::getVariableValue(const Variable& variable) 
 
 std::vector<const VexoValue::Value*> NameService::getConstantValues() const {
     std::vector<const VexoValue::Value*> values;
-    for (const auto& entry : m_constants.byEntity)
+    for (const auto& entry : m_constants.byEntity) {
         values.push_back(entry.first);
+    }
     return values;
 }
 
@@ -223,19 +246,23 @@ bool NameService::empty() const {
 }
 
 bool NameService::constrainGlobally(const std::string& text, bool assignment) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     const ConstraintName entry(text, assignment);
-    for (const ConstraintName& listed : m_globalConstraints)
-        if (listed == entry)
+    for (const ConstraintName& listed : m_globalConstraints) {
+        if (listed == entry) {
             return false;
+        }
+    }
     m_globalConstraints.push_back(entry);
     return true;
 }
 
 bool NameService::constrainLocation(const std::string& text, const Location& location, bool assignment) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     m_locationConstraints.emplace(&location, ConstraintName(text, assignment));
     return true;
 }

@@ -1,10 +1,10 @@
-#include "SystemLocation.h"
+#include "model/SystemLocation.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Component.h"
-#include "SystemModel.h"
+#include "model/Component.h"
+#include "model/SystemModel.h"
 
 namespace VexoSystemModel {
 
@@ -20,8 +20,9 @@ SystemLocation::SystemLocation(const SystemLocation& other)
 
 // Copies the entries both arrays have; arrays of one model always have the same length.
 SystemLocation& SystemLocation::operator=(const SystemLocation& other) {
-    if (this != &other)
+    if (this != &other) {
         std::copy(other.m_locations, other.m_locations + std::min(m_length, other.m_length), m_locations);
+    }
     return *this;
 }
 
@@ -40,8 +41,9 @@ const Location* SystemLocation::getLocation(const Component& component) const {
 }
 
 void SystemLocation::setLocation(const Component& component, const Location& location) {
-    if (component.getIndex() >= m_length)
+    if (component.getIndex() >= m_length) {
         throw std::out_of_range("Component index beyond the system location");
+    }
     m_locations[component.getIndex()] = &location;
 }
 

@@ -1,12 +1,12 @@
-#include "SystemModel.h"
+#include "model/SystemModel.h"
 
 #include <algorithm>
 
-#include "Bindings.h"
-#include "Domain.h"
-#include "DomainPrinting.h"
-#include "NameService.h"
-#include "SystemModelDemolition.h"
+#include "model/Bindings.h"
+#include "model/DomainPrinting.h"
+#include "model/NameService.h"
+#include "model/SystemModelDemolition.h"
+#include "values/Domain.h"
 
 namespace VexoSystemModel {
 
@@ -52,8 +52,9 @@ const SystemModel::ConstraintList& SystemModel::getConstraints(const Location& l
 void SystemModel::getLocationConstraints(const SystemLocation& locations, ConstraintList& out) const {
     for (unsigned long i = 0; i < locations.size(); ++i) {
         const Location* location = locations.getLocations()[i];
-        if (location == nullptr)
+        if (location == nullptr) {
             continue;
+        }
         const ConstraintList& constraints = getConstraints(*location);
         out.insert(out.end(), constraints.begin(), constraints.end());
     }
@@ -62,8 +63,9 @@ void SystemModel::getLocationConstraints(const SystemLocation& locations, Constr
 void SystemModel::getAllConstraints(ConstraintList& out) const {
     const ConstraintList& persistent = getConstraints();
     out.insert(out.end(), persistent.begin(), persistent.end());
-    for (const auto& entry : m_entities->locationConstraints)
+    for (const auto& entry : m_entities->locationConstraints) {
         out.insert(out.end(), entry.second.view().begin(), entry.second.view().end());
+    }
 }
 
 const Command* SystemModel::addCommand(std::unique_ptr<const Command> command) {
@@ -84,15 +86,17 @@ void SystemModel::addLocation(const Location& location) { m_entities->locationCo
 
 const Transition* SystemModel::addTransition(std::unique_ptr<const Transition> transition) {
     const Transition* added = m_entities->transitions.add(std::move(transition));
-    if (added->getGuard() != nullptr)
+    if (added->getGuard() != nullptr) {
         m_bindings->add(*added->getGuard());
+    }
     return added;
 }
 
 const Variable* SystemModel::addVariable(std::unique_ptr<const Variable> variable, bool isState) {
     const Variable* added = m_entities->variables.add(std::move(variable));
-    if (isState)
+    if (isState) {
         addStateVariable(*added);
+    }
     m_bindings->add(*added);
     return added;
 }
@@ -111,8 +115,9 @@ const Constraint* SystemModel::addPersistentConstraint(std::unique_ptr<const Con
 }
 
 void SystemModel::addUnique(VariableList& list, const Variable& variable) {
-    if (!findVariable(variable, list))
+    if (!findVariable(variable, list)) {
         list.push_back(&variable);
+    }
 }
 
 void SystemModel::addInputVariable(const Variable& variable) { addUnique(m_partition->inputs, variable); }
@@ -162,8 +167,9 @@ namespace {
 template <class List>
 void printEach(std::ostream& out, const char* heading, const List& list) {
     out << heading << '\n';
-    for (const auto* entity : list)
+    for (const auto* entity : list) {
         out << *entity;
+    }
 }
 
 } // namespace

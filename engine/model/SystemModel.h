@@ -4,12 +4,12 @@
 #include <ostream>
 #include <vector>
 
-#include "ArrayPool.h"
-#include "Covariance.h"
-#include "Location.h"
-#include "ModelEntities.h"
-#include "SystemLocation.h"
-#include "VariablePartition.h"
+#include "model/ArrayPool.h"
+#include "model/Covariance.h"
+#include "model/Location.h"
+#include "model/ModelEntities.h"
+#include "model/SystemLocation.h"
+#include "model/VariablePartition.h"
 
 namespace VexoJustification {
 class LocationJustification;

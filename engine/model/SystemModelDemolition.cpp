@@ -1,7 +1,7 @@
-#include "SystemModelDemolition.h"
+#include "model/SystemModelDemolition.h"
 
-#include "Domain.h"
-#include "Location.h"
+#include "model/Location.h"
+#include "values/Domain.h"
 
 namespace VexoSystemModel_Impl {
 

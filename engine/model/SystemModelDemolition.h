@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelEntities.h"
+#include "model/ModelEntities.h"
 
 namespace VexoSystemModel_Impl {
 

@@ -1,7 +1,7 @@
-#include "SystemModelFactory.h"
+#include "model/SystemModelFactory.h"
 
-#include "EnumerationDomain.h"
-#include "IntervalDomain.h"
+#include "values/EnumerationDomain.h"
+#include "values/IntervalDomain.h"
 
 namespace VexoSystemModel {
 
@@ -10,8 +10,9 @@ using namespace VexoValue;
 // A state variable's derivative is created and listed just before it.
 const Variable* SystemModelFactory::createVariable(DomainType type, const Domain* domain, bool isState) {
     const Variable* derivative = nullptr;
-    if (isState)
+    if (isState) {
         derivative = m_model.addVariable(std::make_unique<const Variable>(type, domain, nullptr, true), false);
+    }
     return m_model.addVariable(std::make_unique<const Variable>(type, domain, derivative, false), isState);
 }
 
@@ -36,9 +37,11 @@ const Transition* SystemModelFactory::createTransition(const Location& from, con
     auto transition = std::make_unique<const Transition>(from, to, probability, resets, guard);
     from.addTransition(*transition, guard != nullptr ? Location::GUARDED : Location::UNGUARDED);
     const Transition* added = m_model.addTransition(std::move(transition));
-    if (guard != nullptr)
-        for (const Variable* variable : guard->getVariables())
+    if (guard != nullptr) {
+        for (const Variable* variable : guard->getVariables()) {
             m_model.addAutonomousVariable(*variable);
+        }
+    }
     return added;
 }
 
@@ -58,8 +61,9 @@ const EnumerationDomain* SystemModelFactory::createEnumerationDomain(const Eleme
 
 const EnumerationDomain* SystemModelFactory::createEnumerationDomain(unsigned count) {
     ElementSet elements;
-    for (unsigned i = 0; i < count; ++i)
+    for (unsigned i = 0; i < count; ++i) {
         elements.insert(new EnumerationDomainElement());
+    }
     return createEnumerationDomain(elements);
 }
 
@@ -67,10 +71,12 @@ const EnumerationDomain* SystemModelFactory::createEnumerationDomain(unsigned co
 const Constraint* SystemModelFactory::createConstraint(const VexoExpressionTreeNodes::ExpressionNode* tree,
                                                        bool isGuard, const Location* location, bool isAssignment) {
     auto constraint = std::make_unique<const Constraint>(tree, location, isAssignment);
-    if (location != nullptr)
+    if (location != nullptr) {
         return m_model.addLocationConstraint(std::move(constraint), *location);
-    if (!isGuard)
+    }
+    if (!isGuard) {
         return m_model.addPersistentConstraint(std::move(constraint));
+    }
     return constraint.release();
 }
 

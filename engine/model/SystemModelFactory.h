@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EnumerationDomainElement.h"
-#include "SystemModel.h"
+#include "model/SystemModel.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;

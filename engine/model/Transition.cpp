@@ -1,16 +1,17 @@
-#include "Transition.h"
+#include "model/Transition.h"
 
-#include "Constraint.h"
-#include "Location.h"
-#include "Value.h"
+#include "model/Constraint.h"
+#include "model/Location.h"
+#include "values/Value.h"
 
 namespace VexoSystemModel {
 
 Transition::Transition(const Location& from, const Location& to, double probability, const ResetMap& resets,
                        const Constraint* guard)
     : m_from(from), m_to(to), m_probability(probability), m_resets(resets), m_guard(guard) {
-    for (const auto& reset : m_resets)
+    for (const auto& reset : m_resets) {
         m_resetValues.emplace_back(reset.second);
+    }
 }
 
 Transition::~Transition() = default;
@@ -20,10 +21,11 @@ bool Transition::invariant() const { return m_probability >= 0.0 && m_probabilit
 std::ostream& operator<<(std::ostream& out, const Transition& transition) {
     out << transition.getFrom() << " -> " << transition.getTo() << " (probability= " << transition.getProbability()
         << " guard = ";
-    if (transition.getGuard() == nullptr)
+    if (transition.getGuard() == nullptr) {
         out << "UNGUARDED";
-    else
+    } else {
         out << static_cast<const void*>(transition.getGuard());
+    }
     return out << ")\n";
 }
 

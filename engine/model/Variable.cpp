@@ -1,6 +1,6 @@
-#include "Variable.h"
+#include "model/Variable.h"
 
-#include "NameService.h"
+#include "model/NameService.h"
 
 namespace VexoSystemModel {
 

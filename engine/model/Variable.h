@@ -3,7 +3,7 @@
 #include <ostream>
 #include <set>
 
-#include "DomainType.h"
+#include "values/DomainType.h"
 
 namespace VexoValue {
 class Domain;

@@ -3,7 +3,7 @@
 #include <deque>
 #include <set>
 
-#include "Edge.h"
+#include "model/Edge.h"
 
 namespace VexoGraph {
 
@@ -36,20 +36,26 @@ public:
         while (!queue.empty()) {
             const EdgeType* edge = queue.front();
             queue.pop_front();
-            for (const EdgeType* before : edge->getFrom().getInEdges())
-                if (reached.insert(before).second)
+            for (const EdgeType* before : edge->getFrom().getInEdges()) {
+                if (reached.insert(before).second) {
                     queue.push_back(before);
+                }
+            }
         }
         return reached;
     }
 
     bool invariant() const {
-        for (const EdgeType* edge : m_inEdges)
-            if (&edge->getTo() != this)
+        for (const EdgeType* edge : m_inEdges) {
+            if (&edge->getTo() != this) {
                 return false;
-        for (const EdgeType* edge : m_outEdges)
-            if (&edge->getFrom() != this)
+            }
+        }
+        for (const EdgeType* edge : m_outEdges) {
+            if (&edge->getFrom() != this) {
                 return false;
+            }
+        }
         return true;
     }
 

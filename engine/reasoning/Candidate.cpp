@@ -1,16 +1,16 @@
-#include "Candidate.h"
+#include "reasoning/Candidate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "Bindings.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "SystemLocation.h"
-#include "Transition.h"
-#include "Value.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemLocation.h"
+#include "model/Transition.h"
+#include "values/Value.h"
 
 namespace VexoCandidate {
 
@@ -40,8 +40,9 @@ Candidate::~Candidate() = default;
 
 double Candidate::productOfProbabilities(const TransitionMap& transitions) {
     double product = 1.0;
-    for (const auto& entry : transitions)
+    for (const auto& entry : transitions) {
         product *= entry.second->getProbability();
+    }
     return product;
 }
 
@@ -58,8 +59,9 @@ const Candidate::HybridState* Candidate::getCurrentHybridState() const {
 
 std::pair<const Candidate::HybridState*, double> Candidate::getPreviousHybridState(double t) const {
     auto after = m_history.lower_bound(t);
-    if (after == m_history.begin())
+    if (after == m_history.begin()) {
         return {nullptr, 0.0};
+    }
     --after;
     return {after->second.get(), after->first};
 }
@@ -67,8 +69,9 @@ std::pair<const Candidate::HybridState*, double> Candidate::getPreviousHybridSta
 Candidate::TransitionList Candidate::getUnguardedTransitions(double t) const {
     TransitionList found;
     for (auto it = m_transitions.lower_bound(t - TOLERANCE); it != m_transitions.end() && it->first <= t + TOLERANCE;
-         ++it)
+         ++it) {
         found.push_back(it->second);
+    }
     return found;
 }
 
@@ -83,15 +86,17 @@ bool Candidate::hasTransition(const TimedTransition& transition) const {
 }
 
 bool Candidate::isSubSet(const Candidate& other) const {
-    if (size() > other.size())
+    if (size() > other.size()) {
         return false;
+    }
     return std::all_of(m_transitions.begin(), m_transitions.end(),
                        [&](const TimedTransition& held) { return other.hasTransition(held); });
 }
 
 bool Candidate::hasSameDestinationLocations(const Candidate& other) const {
-    if (size() > other.size())
+    if (size() > other.size()) {
         return false;
+    }
     return std::all_of(m_transitions.begin(), m_transitions.end(), [&](const TimedTransition& held) {
         return std::any_of(other.m_transitions.begin(), other.m_transitions.end(), [&](const TimedTransition& theirs) {
             return &theirs.second->getTo() == &held.second->getTo();
@@ -100,16 +105,18 @@ bool Candidate::hasSameDestinationLocations(const Candidate& other) const {
 }
 
 double Candidate::getNthSystemLocationChangeTime(unsigned n) const {
-    if (n >= m_history.size() || m_history.size() == 1)
+    if (n >= m_history.size() || m_history.size() == 1) {
         return 0.0;
+    }
     const SystemLocation* later = &getPreviousHybridState(m_lastPropagatedTime).first->getLocations();
     double laterTime = m_lastPropagatedTime;
     unsigned changes = 0;
     for (auto entry = m_history.rbegin(); entry != m_history.rend(); ++entry) {
         const SystemLocation& earlier = getHybridState(entry->first)->getLocations();
         if (differ(*later, earlier)) {
-            if (changes == n)
+            if (changes == n) {
                 return laterTime;
+            }
             ++changes;
         }
         later = &earlier;
@@ -121,15 +128,17 @@ double Candidate::getNthSystemLocationChangeTime(unsigned n) const {
 void Candidate::updateHybridState(double t, const HybridState& state, const VariableList& variables,
                                   const Bindings& bindings) {
     // The first state recorded for a time stays; building the copy only when it is kept.
-    if (m_history.find(t) == m_history.end())
+    if (m_history.find(t) == m_history.end()) {
         m_history.emplace(t, std::make_unique<HybridState>(state));
+    }
     m_lastPropagatedTime = newestTime();
     for (const Variable* variable : variables) {
         const VexoValue::Value* current = bindings.get(*variable);
-        if (current == nullptr)
+        if (current == nullptr) {
             m_latestValues.erase(variable);
-        else
+        } else {
             m_latestValues[variable].reset(current->clone());
+        }
     }
 }
 
@@ -144,8 +153,9 @@ void Candidate::truncate(double t) {
     }
     auto horizon = m_history.lower_bound(t - TOLERANCE);
     // The newest state before the horizon stays as the starting point for testing from t on.
-    if (horizon != m_history.begin())
+    if (horizon != m_history.begin()) {
         m_history.erase(m_history.begin(), std::prev(horizon));
+    }
     m_lastPropagatedTime = newestTime();
 }
 
@@ -163,9 +173,10 @@ void Candidate::discard() {
 void Candidate::print(std::ostream& out) const {
     const NameService& names = NameService::getInstance();
     out << "{";
-    for (const auto& entry : m_transitions)
+    for (const auto& entry : m_transitions) {
         out << "[ " << entry.first << " " << names.getName(entry.second->getFrom()) << " -> "
             << names.getName(entry.second->getTo()) << "]";
+    }
     out << "}";
 }
 
@@ -182,8 +193,9 @@ bool Candidate::invariant() const {
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate) {
     out << "{ Size: " << candidate.size() << " Probability: " << candidate.getProbability() << "\n{ ";
-    for (const auto& entry : candidate.getTransitions())
+    for (const auto& entry : candidate.getTransitions()) {
         out << " [" << entry.first << "," << *entry.second << " ]";
+    }
     return out << "}\n";
 }
 

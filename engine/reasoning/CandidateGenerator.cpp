@@ -1,21 +1,21 @@
-#include "CandidateGenerator.h"
+#include "reasoning/CandidateGenerator.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Bindings.h"
-#include "CandidateManager.h"
-#include "HybridState.h"
-#include "Inconsistency.h"
-#include "Location.h"
-#include "Parameters.h"
-#include "Scenario.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Transition.h"
-#include "TransitionIdentityLT.h"
-#include "Value.h"
-#include "ValueJustification.h"
+#include "filters/Inconsistency.h"
+#include "loading/Parameters.h"
+#include "loading/Scenario.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "reasoning/CandidateManager.h"
+#include "reasoning/TransitionIdentityLT.h"
+#include "reasoning/ValueJustification.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoReasoningEngine {
 
@@ -38,13 +38,15 @@ CandidateGenerator::CandidateGenerator(VexoReasoningEngine_Impl::CandidateManage
 CandidateGenerator::~CandidateGenerator() = default;
 
 void CandidateGenerator::setInitialHybridState(const HybridState* state) {
-    if (state != m_initialState.get())
+    if (state != m_initialState.get()) {
         m_initialState.reset(state);
+    }
 }
 
 void CandidateGenerator::createNominalCandidate() {
-    if (!m_initialState)
+    if (!m_initialState) {
         throw std::invalid_argument("CandidateGenerator::createNominalCandidate - no initial hybrid state");
+    }
     m_manager.addPotentialCandidate(
         std::make_unique<Candidate>(Candidate::TransitionMap(), Candidate::NOT_YET_PROPAGATED_TIME, *m_initialState));
     m_manager.getNextCandidate();
@@ -55,12 +57,14 @@ void CandidateGenerator::generatePotentialCandidates(Candidate& failed, const Ve
                                                      const VexoSystemModel::Bindings& bindings) {
     const Parameters& parameters = Parameters::getInstance();
     m_conflictSet = ConflictSet(LazyCandidateGenerator::PriorityTransition());
-    if (parameters.isUsingDependencyGraphs())
+    if (parameters.isUsingDependencyGraphs()) {
         conflictFromDependencyGraph(failed, inconsistency, scenario);
-    else
+    } else {
         conflictFromJustifications(failed, inconsistency, scenario, bindings);
-    if (m_conflictSet.empty())
+    }
+    if (m_conflictSet.empty()) {
         return;
+    }
     m_manager.addPotentialCandidate(std::make_unique<LazyCandidateGenerator>(
         failed, m_conflictSet, parameters.getNumberOfPotentialCandidateToGenerate()));
 }
@@ -71,14 +75,17 @@ void CandidateGenerator::conflictFromJustifications(const Candidate& failed,
                                                     const VexoSystemModel::Bindings& bindings) {
     const double time = inconsistency.time;
     TransitionSet conflict;
-    if (inconsistency.failedConstraint != nullptr)
+    if (inconsistency.failedConstraint != nullptr) {
         bindings.getJustification(*inconsistency.failedConstraint).getTransitions(conflict, time);
-    for (const VexoSystemModel::Variable* variable : inconsistency.variables) {
-        if (const VexoValue::Value* value = bindings.get(*variable))
-            value->getJustification().getTransitions(conflict, time);
     }
-    if (conflict.empty())
+    for (const VexoSystemModel::Variable* variable : inconsistency.variables) {
+        if (const VexoValue::Value* value = bindings.get(*variable)) {
+            value->getJustification().getTransitions(conflict, time);
+        }
+    }
+    if (conflict.empty()) {
         return;
+    }
     expand(failed, time, scenario, [&](double, double threshold) { return siblings(conflict, threshold); });
 }
 
@@ -89,28 +96,33 @@ void CandidateGenerator::conflictFromDependencyGraph(const Candidate& failed,
         expand(failed, inconsistency.time, scenario,
                [&](double time, double threshold) { return primaryTransitions(failed, locations, time, threshold); });
     };
-    if (inconsistency.failedConstraint != nullptr)
+    if (inconsistency.failedConstraint != nullptr) {
         expandWith(completeDependencyGraph().getLocationDependencies(*inconsistency.failedConstraint));
-    for (const VexoSystemModel::Variable* variable : inconsistency.variables)
+    }
+    for (const VexoSystemModel::Variable* variable : inconsistency.variables) {
         expandWith(completeDependencyGraph().getLocationDependencies(*variable));
+    }
 }
 
 void CandidateGenerator::expand(const Candidate& candidate, double time, const VexoScenarioManager::Scenario& scenario,
                                 const Alternatives& alternatives) {
     const Parameters& parameters = Parameters::getInstance();
     const double minimum = parameters.getMinimumCandidateProbability();
-    if (candidate.size() >= parameters.getMaximumCandidateSize() || candidate.getProbability() < minimum)
+    if (candidate.size() >= parameters.getMaximumCandidateSize() || candidate.getProbability() < minimum) {
         return;
+    }
     // Without a minimum every alternative qualifies, also for a candidate of probability 0, where the
     // quotient would be undefined.
     const double threshold = minimum > 0.0 ? minimum / candidate.getProbability() : 0.0;
     const double start = maxStartTime(time, candidate, scenario);
     // A start after the failure would make the range run backwards.
-    if (VexoUtilities::isGreater(start, time))
+    if (VexoUtilities::isGreater(start, time)) {
         return;
+    }
     for (auto moment = scenario.begin(start); moment != scenario.end(time); ++moment) {
-        for (const Transition* alternative : alternatives(moment->first, threshold))
+        for (const Transition* alternative : alternatives(moment->first, threshold)) {
             m_conflictSet.emplace(moment->first, alternative);
+        }
     }
 }
 
@@ -124,8 +136,9 @@ CandidateGenerator::TransitionList CandidateGenerator::siblings(const Transition
     for (const Transition* taken : ordered) {
         found.erase(taken);
         for (const Transition* other : taken->getFrom().getUnguardedTransitions()) {
-            if (other != taken && reaches(*other, threshold))
+            if (other != taken && reaches(*other, threshold)) {
                 found.insert(other);
+            }
         }
     }
     return TransitionList(found.begin(), found.end());
@@ -137,16 +150,19 @@ CandidateGenerator::primaryTransitions(const Candidate& candidate,
                                        double threshold) {
     TransitionList found;
     const HybridState* state = candidate.getPreviousHybridState(time).first;
-    if (state == nullptr)
+    if (state == nullptr) {
         return found;
+    }
     const VexoSystemModel::SystemLocation& system = state->getLocations();
     for (unsigned long component = 0; component < system.size(); ++component) {
         const VexoSystemModel::Location* location = system.getLocations()[component];
-        if (location == nullptr || locations.count(location) == 0)
+        if (location == nullptr || locations.count(location) == 0) {
             continue;
+        }
         for (const Transition* alternative : location->getUnguardedTransitions()) {
-            if (reaches(*alternative, threshold))
+            if (reaches(*alternative, threshold)) {
                 found.push_back(alternative);
+            }
         }
     }
     return found;
@@ -156,8 +172,9 @@ double CandidateGenerator::maxStartTime(double time, const Candidate& candidate,
                                         const VexoScenarioManager::Scenario& scenario) const {
     const Parameters& parameters = Parameters::getInstance();
     double start = candidate.getLatestUnguardedTransitionTime();
-    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY)
+    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY) {
         start = std::max(start, time - parameters.getHistoryTime());
+    }
     start = std::max(start, scenario.getNthCommandTime(parameters.getBacktrackingCommandCount(), time));
     return std::max(start, candidate.getNthSystemLocationChangeTime(parameters.getBacktrackingLocationCount()));
 }
@@ -174,8 +191,9 @@ const VexoSystemModel::DependencyGraph& CandidateGenerator::completeDependencyGr
 void CandidateGenerator::reset(bool alsoInitialState) {
     m_completeGraph.reset();
     m_conflictSet.clear();
-    if (alsoInitialState)
+    if (alsoInitialState) {
         m_initialState.reset();
+    }
 }
 
 bool CandidateGenerator::isPristine() const { return !m_initialState && !m_completeGraph; }

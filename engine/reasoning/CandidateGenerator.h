@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "Candidate.h"
-#include "DependencyGraph.h"
-#include "LazyCandidateGenerator.h"
+#include "model/DependencyGraph.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/LazyCandidateGenerator.h"
 
 namespace VexoFilters {
 struct Inconsistency;

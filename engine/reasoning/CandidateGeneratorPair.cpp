@@ -1,4 +1,4 @@
-#include "CandidateGeneratorPair.h"
+#include "reasoning/CandidateGeneratorPair.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -13,9 +13,10 @@ std::unique_ptr<CandidateGeneratorPair::Candidate> CandidateGeneratorPair::takeC
 }
 
 bool CandidateGeneratorPair::invariant() const {
-    if (m_generator)
+    if (m_generator) {
         return !m_ownCandidate && !m_generator->getGenerated().empty() &&
                m_generator->getGenerated().begin()->get() == m_candidate;
+    }
     return m_ownCandidate && m_ownCandidate.get() == m_candidate;
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Candidate.h"
-#include "LazyCandidateGenerator.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/LazyCandidateGenerator.h"
 
 namespace VexoReasoningEngine_Impl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CandidateGeneratorPair.h"
-#include "CandidatePriorityGT.h"
+#include "reasoning/CandidateGeneratorPair.h"
+#include "reasoning/CandidatePriorityGT.h"
 
 namespace VexoReasoningEngine_Impl {
 

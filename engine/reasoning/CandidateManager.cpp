@@ -1,12 +1,12 @@
-#include "CandidateManager.h"
+#include "reasoning/CandidateManager.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "Parameters.h"
-#include "Timeout.h"
-#include "Tolerance.h"
+#include "loading/Parameters.h"
+#include "values/Timeout.h"
+#include "values/Tolerance.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -31,8 +31,9 @@ void CandidateManager::addPotentialCandidate(std::unique_ptr<LazyCandidateGenera
 
 CandidateManager::Candidate* CandidateManager::getNextCandidate() {
     const QueuePosition chosen = findFirstAcceptable();
-    if (chosen == m_queue.end())
+    if (chosen == m_queue.end()) {
         return nullptr;
+    }
     CandidateGeneratorPair entry = std::move(m_queue.extract(chosen).value());
     Candidate* candidate = m_current.insert(entry.takeCandidate()).first->get();
     index(*candidate);
@@ -43,22 +44,25 @@ CandidateManager::Candidate* CandidateManager::getNextCandidate() {
 // The walk goes on in queue order after a discard: a successor that the discard queued ahead of the
 // remembered entry is looked at first, so the answer is always the best acceptable entry.
 CandidateManager::QueuePosition CandidateManager::findFirstAcceptable() {
-    if (timedOut())
+    if (timedOut()) {
         return m_queue.end();
+    }
     QueuePosition entry = m_queue.begin();
     while (entry != m_queue.end()) {
         QueuePosition next = std::next(entry);
         const Candidate& candidate = entry->getCandidate();
         if (isCovered(candidate)) {
             const QueuePosition successor = discard(entry);
-            if (successor != m_queue.end() && (next == m_queue.end() || m_queue.key_comp()(*successor, *next)))
+            if (successor != m_queue.end() && (next == m_queue.end() || m_queue.key_comp()(*successor, *next))) {
                 next = successor;
+            }
         } else if (!VexoParameters::Parameters::getInstance().isGenerateUniqueCandidates() ||
                    !sharesDestinations(candidate)) {
             return entry;
         }
-        if (timedOut())
+        if (timedOut()) {
             return m_queue.end();
+        }
         entry = next;
     }
     return m_queue.end();
@@ -73,15 +77,18 @@ bool CandidateManager::sharesDestinations(const Candidate& candidate) const {
 // Only the holders of the candidate's least held mode change can cover it. Keys compare times
 // exactly, as the subset test does.
 bool CandidateManager::isCovered(const Candidate& candidate) const {
-    if (candidate.size() == 0)
+    if (candidate.size() == 0) {
         return !m_current.empty() || !m_removed.empty();
+    }
     const std::vector<const Candidate*>* rarest = nullptr;
     for (const auto& change : candidate.getTransitions()) {
         const auto found = m_holders.find({change.first, change.second});
-        if (found == m_holders.end())
+        if (found == m_holders.end()) {
             return false;
-        if (rarest == nullptr || found->second.size() < rarest->size())
+        }
+        if (rarest == nullptr || found->second.size() < rarest->size()) {
             rarest = &found->second;
+        }
     }
     return std::any_of(rarest->begin(), rarest->end(),
                        [&](const Candidate* held) { return candidate.isSubSet(*held); });
@@ -97,8 +104,9 @@ bool CandidateManager::isCoveredByScan(const Candidate& candidate) const {
 void CandidateManager::index(const Candidate& candidate) {
     for (const auto& change : candidate.getTransitions()) {
         std::vector<const Candidate*>& holders = m_holders[{change.first, change.second}];
-        if (holders.empty() || holders.back() != &candidate)
+        if (holders.empty() || holders.back() != &candidate) {
             holders.push_back(&candidate);
+        }
     }
 }
 
@@ -111,12 +119,14 @@ CandidateManager::QueuePosition CandidateManager::discard(QueuePosition position
 // Queues the generator's best uncovered candidate; covered ones join the removed candidates on
 // the way. Returns the new queue position, or the end when the generator is used up (and freed).
 CandidateManager::QueuePosition CandidateManager::offer(std::unique_ptr<LazyCandidateGenerator> generator) {
-    if (!generator)
+    if (!generator) {
         return m_queue.end();
+    }
     for (Candidate* next = generator->getNextBestCandidate(); next != nullptr;
          next = generator->getNextBestCandidate()) {
-        if (!isCovered(*next))
+        if (!isCovered(*next)) {
             return enqueue(CandidateGeneratorPair(*next, std::move(generator)));
+        }
         record(generator->selectNextBestCandidate());
     }
     return m_queue.end();
@@ -125,8 +135,9 @@ CandidateManager::QueuePosition CandidateManager::offer(std::unique_ptr<LazyCand
 // An empty queue takes the current test-newer-candidates-first setting, so a harness loaded after
 // the manager was made still decides the order.
 CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair entry) {
-    if (m_queue.empty())
+    if (m_queue.empty()) {
         m_queue = PotentialQueue(CandidateGeneratorPairPriorityGT());
+    }
     return m_queue.insert(std::move(entry)).first;
 }
 
@@ -139,14 +150,16 @@ bool CandidateManager::timedOut() const { return m_timeout.isTimedOut(); }
 
 void CandidateManager::removeCandidate(Candidate& candidate) {
     const auto found = m_current.find(&candidate);
-    if (found == m_current.end())
+    if (found == m_current.end()) {
         throw std::invalid_argument("CandidateManager::removeCandidate - the candidate is not current");
+    }
     m_removed.insert(m_current.extract(found));
 }
 
 void CandidateManager::truncate(double horizon) {
-    for (const std::unique_ptr<Candidate>& candidate : m_current)
+    for (const std::unique_ptr<Candidate>& candidate : m_current) {
         candidate->truncate(horizon);
+    }
     PotentialQueue old = std::move(m_queue);
     m_queue = PotentialQueue(CandidateGeneratorPairPriorityGT());
     while (!old.empty()) {
@@ -154,8 +167,9 @@ void CandidateManager::truncate(double horizon) {
         const bool serves = entry.getGenerator() != nullptr
                                 ? entry.getGenerator()->truncate(horizon)
                                 : !VexoUtilities::isLess(entry.getCandidate().getLastPropagatedTime(), horizon);
-        if (serves)
+        if (serves) {
             m_queue.insert(std::move(entry));
+        }
     }
 }
 
@@ -173,10 +187,12 @@ bool CandidateManager::isPristine() const {
 bool CandidateManager::invariant() const {
     std::set<const LazyCandidateGenerator*> generators;
     for (const CandidateGeneratorPair& entry : m_queue) {
-        if (!entry.invariant())
+        if (!entry.invariant()) {
             return false;
-        if (entry.getGenerator() != nullptr && !generators.insert(entry.getGenerator()).second)
+        }
+        if (entry.getGenerator() != nullptr && !generators.insert(entry.getGenerator()).second) {
             return false;
+        }
     }
     return true;
 }

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "Candidate.h"
-#include "CandidateGeneratorPair.h"
-#include "CandidateGeneratorPairPriorityGT.h"
-#include "CandidateIdentityLT.h"
-#include "LazyCandidateGenerator.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/CandidateGeneratorPair.h"
+#include "reasoning/CandidateGeneratorPairPriorityGT.h"
+#include "reasoning/CandidateIdentityLT.h"
+#include "reasoning/LazyCandidateGenerator.h"
 
 namespace VexoUtilities {
 class Timeout;

@@ -1,6 +1,6 @@
-#include "CandidatePriorityGT.h"
+#include "reasoning/CandidatePriorityGT.h"
 
-#include "Parameters.h"
+#include "loading/Parameters.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -10,14 +10,17 @@ CandidatePriorityGT::CandidatePriorityGT()
 // Exact comparisons throughout: equality within a tolerance is not transitive, and a set ordering
 // that is not a strict weak order corrupts the set.
 bool CandidatePriorityGT::operator()(const VexoCandidate::Candidate& a, const VexoCandidate::Candidate& b) const {
-    if (a.getProbability() != b.getProbability())
+    if (a.getProbability() != b.getProbability()) {
         return a.getProbability() > b.getProbability();
-    if (a.size() != b.size())
+    }
+    if (a.size() != b.size()) {
         return a.size() < b.size();
+    }
     const double timeA = a.getLastPropagatedTime();
     const double timeB = b.getLastPropagatedTime();
-    if (timeA == timeB)
+    if (timeA == timeB) {
         return a.getSerialNumber() < b.getSerialNumber();
+    }
     return m_newerFirst ? timeA > timeB : timeA < timeB;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Candidate.h"
+#include "reasoning/Candidate.h"
 
 namespace VexoReasoningEngine_Impl {
 

@@ -1,20 +1,20 @@
-#include "ConsistencyTester.h"
+#include "reasoning/ConsistencyTester.h"
 
 #include <algorithm>
 
-#include "Bindings.h"
-#include "Candidate.h"
-#include "Component.h"
-#include "Constraint.h"
-#include "Filter.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "PredictionComparator.h"
-#include "Scenario.h"
-#include "Telemetry.h"
-#include "Tolerance.h"
-#include "Value.h"
+#include "filters/Filter.h"
+#include "loading/Parameters.h"
+#include "loading/Scenario.h"
+#include "loading/Telemetry.h"
+#include "model/Bindings.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/PredictionComparator.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -33,8 +33,9 @@ std::unique_ptr<VexoFilters::Inconsistency>
 ConsistencyTester::testConsistency(Candidate& candidate, double t, const VariableList& variables, Bindings& bindings) {
     const double propagated = candidate.getLastPropagatedTime();
     const double first = m_scenario.successorTime(propagated);
-    if (first == VexoScenarioManager::Scenario::NONEXISTENT_TIME)
+    if (first == VexoScenarioManager::Scenario::NONEXISTENT_TIME) {
         return nullptr;
+    }
     HybridState state(*candidate.getHybridState(propagated));
     // The nominal candidate starts before the scenario: its first step has no duration.
     double previousTime = propagated == Candidate::NOT_YET_PROPAGATED_TIME ? first : propagated;
@@ -45,8 +46,9 @@ ConsistencyTester::testConsistency(Candidate& candidate, double t, const Variabl
         std::unique_ptr<Inconsistency> found =
             testConsistencyAtTime(candidate, time, time - previousTime, state, current,
                                   previous != nullptr ? *previous : current, variables, bindings);
-        if (found)
+        if (found) {
             return found;
+        }
         previousTime = time;
     }
     return nullptr;
@@ -60,8 +62,9 @@ ConsistencyTester::testConsistencyAtTime(Candidate& candidate, double time, doub
     bool applied = false;
     const auto* failed = m_filter.simulateOneStep(candidate, time, dt, state, current, previous, !m_useDependencyGraphs,
                                                   resets, bindings, applied);
-    if (!applied)
+    if (!applied) {
         return std::make_unique<Inconsistency>(time);
+    }
     candidate.updateHybridState(time, state, variables, bindings);
     std::unique_ptr<Inconsistency> found;
     if (failed != nullptr) {
@@ -71,8 +74,9 @@ ConsistencyTester::testConsistencyAtTime(Candidate& candidate, double time, doub
         if (!predicted.empty()) {
             const VariableList disagreeing = PredictionComparator::compare(
                 current.getOutputValues(), predicted, VexoParameters::Parameters::getInstance().getNoiseType());
-            if (!disagreeing.empty())
+            if (!disagreeing.empty()) {
                 found = std::make_unique<Inconsistency>(time, disagreeing);
+            }
         }
     }
     trace(candidate, time, found.get(), current, bindings);
@@ -90,11 +94,13 @@ void ConsistencyTester::trace(const Candidate& candidate, double time, const Inc
     }
     const VariableList disagreeing = inconsistency != nullptr ? inconsistency->variables : VariableList{};
     if (m_traceAllPredictions) {
-        for (const auto& entry : candidate.getLatestValues())
+        for (const auto& entry : candidate.getLatestValues()) {
             tracePrediction(*entry.first, current, bindings, disagreeing);
+        }
     } else {
-        for (const auto& entry : current.getOutputValues())
+        for (const auto& entry : current.getOutputValues()) {
             tracePrediction(*entry.first, current, bindings, disagreeing);
+        }
     }
     traceLocations(candidate, time);
 }

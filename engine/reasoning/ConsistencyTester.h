@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Inconsistency.h"
+#include "filters/Inconsistency.h"
 
 namespace VexoCandidate {
 class Candidate;

@@ -1,7 +1,7 @@
-#include "ConstraintJustification.h"
+#include "reasoning/ConstraintJustification.h"
 
-#include "LocationJustification.h"
-#include "ValueJustification.h"
+#include "reasoning/LocationJustification.h"
+#include "reasoning/ValueJustification.h"
 
 namespace VexoJustification {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Justification.h"
+#include "reasoning/Justification.h"
 
 namespace VexoJustification {
 

@@ -1,9 +1,9 @@
-#include "Justification.h"
+#include "reasoning/Justification.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Tolerance.h"
+#include "values/Tolerance.h"
 
 namespace VexoJustification {
 
@@ -19,11 +19,14 @@ Justification& Justification::operator+=(const Justification& other) {
 }
 
 void Justification::merge(const Justification& other) {
-    if (&other == this)
+    if (&other == this) {
         return;
-    for (const Assumption& assumption : other.m_assumptions)
-        if (!holds(assumption))
+    }
+    for (const Assumption& assumption : other.m_assumptions) {
+        if (!holds(assumption)) {
             m_assumptions.push_back(assumption);
+        }
+    }
 }
 
 // Exact time match: a merge must not fold two distinct tested times into one.
@@ -32,9 +35,11 @@ bool Justification::holds(const Assumption& assumption) const {
 }
 
 void Justification::getTransitions(TransitionSet& out, double t) const {
-    for (const Assumption& assumption : m_assumptions)
-        if (std::fabs(assumption.first - t) < VexoUtilities::TOLERANCE)
+    for (const Assumption& assumption : m_assumptions) {
+        if (std::fabs(assumption.first - t) < VexoUtilities::TOLERANCE) {
             out.insert(assumption.second);
+        }
+    }
 }
 
 bool Justification::operator==(const Justification& other) const {

@@ -1,11 +1,11 @@
-#include "LazyCandidateGenerator.h"
+#include "reasoning/LazyCandidateGenerator.h"
 
 #include <stdexcept>
 
-#include "Parameters.h"
-#include "Tolerance.h"
-#include "Transition.h"
-#include "TransitionIdentityLT.h"
+#include "loading/Parameters.h"
+#include "model/Transition.h"
+#include "reasoning/TransitionIdentityLT.h"
+#include "values/Tolerance.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -16,10 +16,12 @@ LazyCandidateGenerator::PriorityTransition::PriorityTransition()
 bool LazyCandidateGenerator::PriorityTransition::operator()(const TimedTransition& a, const TimedTransition& b) const {
     const double probabilityA = a.second->getProbability();
     const double probabilityB = b.second->getProbability();
-    if (probabilityA != probabilityB)
+    if (probabilityA != probabilityB) {
         return probabilityA > probabilityB;
-    if (a.first == b.first)
+    }
+    if (a.first == b.first) {
         return TransitionIdentityLT()(a.second, b.second);
+    }
     return m_newerFirst ? a.first > b.first : a.first < b.first;
 }
 
@@ -27,22 +29,25 @@ LazyCandidateGenerator::LazyCandidateGenerator(Candidate& parent, const Conflict
                                                unsigned numberToGenerate)
     : m_parent(parent), m_conflictSet(conflictSet), m_numberToGenerate(numberToGenerate),
       m_generated(CandidatePriorityGT(conflictSet.key_comp().isNewerFirst())) {
-    if (numberToGenerate == 0)
+    if (numberToGenerate == 0) {
         throw std::invalid_argument("LazyCandidateGenerator - the number of candidates to generate must not be 0");
+    }
 }
 
 // The parent has failed and is only a record from now on; its history was kept for us.
 LazyCandidateGenerator::~LazyCandidateGenerator() { m_parent.discard(); }
 
 LazyCandidateGenerator::Candidate* LazyCandidateGenerator::getNextBestCandidate() {
-    if (m_generated.empty())
+    if (m_generated.empty()) {
         generateBatch();
+    }
     return m_generated.empty() ? nullptr : m_generated.begin()->get();
 }
 
 std::unique_ptr<LazyCandidateGenerator::Candidate> LazyCandidateGenerator::selectNextBestCandidate() {
-    if (m_generated.empty())
+    if (m_generated.empty()) {
         return nullptr;
+    }
     return std::move(m_generated.extract(m_generated.begin()).value());
 }
 
@@ -60,8 +65,9 @@ void LazyCandidateGenerator::generateBatch() {
         const TimedTransition change = *m_conflictSet.begin();
         m_conflictSet.erase(m_conflictSet.begin());
         std::unique_ptr<Candidate> candidate = extend(change);
-        if (candidate)
+        if (candidate) {
             m_generated.insert(std::move(candidate));
+        }
     }
 }
 
@@ -69,8 +75,9 @@ void LazyCandidateGenerator::generateBatch() {
 // truncated after the conflict was taken): it is dropped rather than built on a missing state.
 std::unique_ptr<LazyCandidateGenerator::Candidate> LazyCandidateGenerator::extend(const TimedTransition& change) const {
     const auto start = m_parent.getPreviousHybridState(change.first);
-    if (start.first == nullptr)
+    if (start.first == nullptr) {
         return nullptr;
+    }
     Candidate::TransitionMap transitions = m_parent.getTransitions();
     // A multimap puts the new change after any of the parent's changes at the same time.
     transitions.insert(change);

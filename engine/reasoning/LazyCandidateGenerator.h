@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "Candidate.h"
-#include "CandidatePriorityGT.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/CandidatePriorityGT.h"
 
 namespace VexoReasoningEngine_Impl {
 

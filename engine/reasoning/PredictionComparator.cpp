@@ -1,8 +1,8 @@
-#include "PredictionComparator.h"
+#include "reasoning/PredictionComparator.h"
 
-#include "Tolerance.h"
-#include "Value.h"
-#include "Variable.h"
+#include "model/Variable.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -11,11 +11,13 @@ PredictionComparator::VariableList PredictionComparator::compare(const ValueMap&
     VariableList disagreeing;
     for (const auto& entry : observed) {
         const auto prediction = predicted.find(entry.first);
-        if (prediction == predicted.end())
+        if (prediction == predicted.end()) {
             continue;
+        }
         const double agreement = prediction->second->compare(*entry.second, noise, entry.first->getSensorNoise());
-        if (VexoUtilities::isEqual(agreement, 0.0))
+        if (VexoUtilities::isEqual(agreement, 0.0)) {
             disagreeing.push_back(entry.first);
+        }
     }
     return disagreeing;
 }

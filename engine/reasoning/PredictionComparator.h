@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "NoiseType.h"
+#include "values/NoiseType.h"
 
 namespace VexoSystemModel {
 class Variable;

@@ -1,17 +1,17 @@
-#include "ReasoningEngine.h"
+#include "reasoning/ReasoningEngine.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "Command.h"
-#include "ConsistencyTester.h"
-#include "Filter.h"
-#include "HybridState.h"
-#include "Parameters.h"
-#include "SystemModel.h"
-#include "Tolerance.h"
-#include "Value.h"
-#include "Variable.h"
+#include "filters/Filter.h"
+#include "loading/Parameters.h"
+#include "model/Command.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "reasoning/ConsistencyTester.h"
+#include "values/Tolerance.h"
+#include "values/Value.h"
 
 namespace VexoReasoningEngine {
 
@@ -39,33 +39,39 @@ void ReasoningEngine::reportCommand(double t, const VexoSystemModel::Command& co
 }
 
 bool ReasoningEngine::reportObservation(double t, const Variable& variable, const VexoValue::Value& value) {
-    if (variable.isInput())
+    if (variable.isInput()) {
         m_scenario.reportInputVariableValue(t, variable, value.clone());
-    if (variable.isOutput())
+    }
+    if (variable.isOutput()) {
         m_scenario.reportOutputVariableValue(t, variable, value.clone());
+    }
     return variable.isInput() || variable.isOutput();
 }
 
 bool ReasoningEngine::resetState(double t, const Variable& variable, const VexoValue::Value& value) {
-    if (!VexoSystemModel::SystemModel::findVariable(variable, m_model.getVariablePartition().states))
+    if (!VexoSystemModel::SystemModel::findVariable(variable, m_model.getVariablePartition().states)) {
         return false;
+    }
     m_scenario.reportStateVariableValue(t, variable, value.clone());
     return true;
 }
 
 bool ReasoningEngine::step(double t) {
     const bool sameTime = VexoUtilities::isEqual(t, m_lastStepTime);
-    if ((m_searchComplete || enoughCandidates()) && sameTime)
+    if ((m_searchComplete || enoughCandidates()) && sameTime) {
         return false;
+    }
     m_scenario.assureTime(t);
-    if (m_lastStepTime == BEFORE_FIRST_STEP)
+    if (m_lastStepTime == BEFORE_FIRST_STEP) {
         m_generator->createNominalCandidate();
+    }
     armTimer();
     throwIfNoCandidateLeft();
     if (!sameTime) {
         const double horizon = truncationTime();
-        if (horizon > 0.0)
+        if (horizon > 0.0) {
             truncate(horizon);
+        }
         m_lastStepTime = t;
     }
     const bool wasActive = m_searchActive;
@@ -74,10 +80,12 @@ bool ReasoningEngine::step(double t) {
         return false;
     }
     m_searchActive = true;
-    if (!wasActive && m_pauseAfterFailure)
+    if (!wasActive && m_pauseAfterFailure) {
         return true;
-    if (!enoughCandidates())
+    }
+    if (!enoughCandidates()) {
         findNewConsistentCandidates(t);
+    }
     Timeout::clearSignalHandler();
     return false;
 }
@@ -86,41 +94,48 @@ bool ReasoningEngine::step(double t) {
 void ReasoningEngine::armTimer() const {
     Timeout::setTimeout(false);
     const Parameters::Count milliseconds = Parameters::getInstance().getMaximumCandidateGenerationTime();
-    if (milliseconds == Parameters::UNBOUNDED_CANDIDATE_GENERATION_TIME)
+    if (milliseconds == Parameters::UNBOUNDED_CANDIDATE_GENERATION_TIME) {
         Timeout::clearSignalHandler();
-    else
+    } else {
         Timeout::setSignalHandler(milliseconds / 1000, (milliseconds % 1000) * 1000);
+    }
 }
 
 // The timer is disarmed first: the engine stays usable after the error.
 void ReasoningEngine::throwIfNoCandidateLeft() const {
-    if (!m_manager.getCurrentCandidates().empty() || !m_manager.getPotentialQueue().empty())
+    if (!m_manager.getCurrentCandidates().empty() || !m_manager.getPotentialQueue().empty()) {
         return;
+    }
     Timeout::clearSignalHandler();
-    if (Timeout::isTimedOut())
+    if (Timeout::isTimedOut()) {
         throw std::runtime_error("No Candidates could be found before timing out");
+    }
     throw std::runtime_error("The Candidate set is empty and no more Candidates can be generated");
 }
 
 double ReasoningEngine::truncationTime() const {
-    if (m_lastStepTime == BEFORE_FIRST_STEP)
+    if (m_lastStepTime == BEFORE_FIRST_STEP) {
         return 0.0;
+    }
     const Parameters& parameters = Parameters::getInstance();
     double horizon =
         std::max(0.0, m_scenario.getNthCommandTime(parameters.getBacktrackingCommandCount(), m_lastStepTime));
-    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY)
+    if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY) {
         horizon = std::max(horizon, m_lastStepTime - parameters.getHistoryTime());
+    }
     return horizon;
 }
 
 bool ReasoningEngine::removeInconsistentCandidates(double t) {
     std::vector<Candidate*> snapshot;
-    for (const auto& candidate : m_manager.getCurrentCandidates())
+    for (const auto& candidate : m_manager.getCurrentCandidates()) {
         snapshot.push_back(candidate.get());
+    }
     bool removed = false;
     for (Candidate* candidate : snapshot) {
-        if (Timeout::isTimedOut())
+        if (Timeout::isTimedOut()) {
             break;
+        }
         removed = testConsistencyAndUpdate(*candidate, t) || removed;
     }
     return removed;
@@ -137,12 +152,14 @@ void ReasoningEngine::findNewConsistentCandidates(double t) {
                 m_searchComplete = true;
                 break;
             }
-            if (++tried >= toTry || Timeout::isTimedOut())
+            if (++tried >= toTry || Timeout::isTimedOut()) {
                 break;
+            }
         }
     }
-    if (m_manager.getCurrentCandidates().size() == parameters.getMaximumCandidateCount())
+    if (m_manager.getCurrentCandidates().size() == parameters.getMaximumCandidateCount()) {
         m_searchComplete = true;
+    }
     throwIfNoCandidateLeft();
 }
 
@@ -152,11 +169,13 @@ bool ReasoningEngine::testConsistencyAndUpdate(Candidate& candidate, double t) {
                                                        parameters.isUsingDependencyGraphs(), *m_trace,
                                                        m_traceAllPredictions);
     const auto inconsistency = tester.testConsistency(candidate, t, m_model.getVariables(), m_model.getBindings());
-    if (!inconsistency)
+    if (!inconsistency) {
         return false;
+    }
     candidate.incrementNumberOfInconsistencies();
-    if (candidate.getNumberOfInconsistencies() < parameters.getNumberOfConsistencyChecks())
+    if (candidate.getNumberOfInconsistencies() < parameters.getNumberOfConsistencyChecks()) {
         return false;
+    }
     m_generator->generatePotentialCandidates(candidate, *inconsistency, m_scenario, m_model.getBindings());
     m_manager.removeCandidate(candidate);
     return true;
@@ -167,8 +186,9 @@ bool ReasoningEngine::enoughCandidates() const {
 }
 
 VexoFilters::Filter& ReasoningEngine::getFilter() {
-    if (!m_filter)
+    if (!m_filter) {
         m_filter = VexoFilters::Filter::createInstance(Parameters::getInstance().getFilterType(), m_model);
+    }
     return *m_filter;
 }
 

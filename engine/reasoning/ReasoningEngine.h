@@ -3,10 +3,10 @@
 #include <memory>
 #include <ostream>
 
-#include "CandidateGenerator.h"
-#include "CandidateManager.h"
-#include "Scenario.h"
-#include "Timeout.h"
+#include "loading/Scenario.h"
+#include "reasoning/CandidateGenerator.h"
+#include "reasoning/CandidateManager.h"
+#include "values/Timeout.h"
 
 namespace VexoFilters {
 class Filter;

@@ -1,11 +1,11 @@
-#include "TransitionIdentityLT.h"
+#include "reasoning/TransitionIdentityLT.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "Component.h"
-#include "Location.h"
-#include "Transition.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/Transition.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -24,8 +24,9 @@ Rank rankOf(const VexoSystemModel::Transition& transition) {
     const auto& unguarded = from.getUnguardedTransitions();
     const auto& guarded = from.getGuardedTransitions();
     long place = placeIn(unguarded, transition);
-    if (place == static_cast<long>(unguarded.size()))
+    if (place == static_cast<long>(unguarded.size())) {
         place += placeIn(guarded, transition);
+    }
     return Rank(from.getComponent().getIndex(), from.getComponent().index(from), place);
 }
 

@@ -1,6 +1,6 @@
-#include "ValueJustification.h"
+#include "reasoning/ValueJustification.h"
 
-#include "ConstraintJustification.h"
+#include "reasoning/ConstraintJustification.h"
 
 namespace VexoJustification {
 

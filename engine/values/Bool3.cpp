@@ -1,4 +1,4 @@
-#include "Bool3.h"
+#include "values/Bool3.h"
 
 namespace VexoUtilities {
 

@@ -1,4 +1,4 @@
-#include "BooleanValue.h"
+#include "values/BooleanValue.h"
 
 namespace VexoValue {
 

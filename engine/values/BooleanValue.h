@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bool3.h"
-#include "Value.h"
+#include "values/Bool3.h"
+#include "values/Value.h"
 
 namespace VexoValue {
 

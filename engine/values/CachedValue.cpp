@@ -1,4 +1,4 @@
-#include "CachedValue.h"
+#include "values/CachedValue.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "CommandOperandNode.h"
+#include "values/CommandOperandNode.h"
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "NameService.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "values/BooleanValue.h"
 
 namespace VexoExpressionTreeNodes {
 

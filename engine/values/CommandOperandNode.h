@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperandNode.h"
+#include "values/OperandNode.h"
 
 namespace VexoSystemModel {
 class Command;

@@ -1,8 +1,8 @@
-#include "ConstExpressionNodeIterator.h"
+#include "values/ConstExpressionNodeIterator.h"
 
 #include <stdexcept>
 
-#include "PostOrder.h"
+#include "values/PostOrder.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

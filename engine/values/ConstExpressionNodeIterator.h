@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExpressionNode.h"
-#include "ExpressionNodeIterator.h"
+#include "values/ExpressionNode.h"
+#include "values/ExpressionNodeIterator.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

@@ -1,9 +1,9 @@
-#include "ConstantOperandNode.h"
+#include "values/ConstantOperandNode.h"
 
-#include "BooleanValue.h"
-#include "EnumerationValue.h"
-#include "IntervalValue.h"
-#include "RealValue.h"
+#include "values/BooleanValue.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
 
 namespace VexoExpressionTreeNodes {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "EnumerationDomainElement.h"
-#include "OperandNode.h"
+#include "values/EnumerationDomainElement.h"
+#include "values/OperandNode.h"
 
 namespace VexoUtilities {
 class Interval;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DomainType.h"
+#include "values/DomainType.h"
 
 namespace VexoValue {
 

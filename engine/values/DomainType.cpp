@@ -1,4 +1,4 @@
-#include "DomainType.h"
+#include "values/DomainType.h"
 
 namespace VexoValue {
 

@@ -1,7 +1,7 @@
-#include "EnumerationDomain.h"
+#include "values/EnumerationDomain.h"
 
-#include "NameService.h"
-#include "StringUtilities.h"
+#include "model/NameService.h"
+#include "values/StringUtilities.h"
 
 namespace VexoValue {
 

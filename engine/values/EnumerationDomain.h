@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Domain.h"
-#include "EnumerationDomainElement.h"
+#include "values/Domain.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoValue {
 

@@ -1,4 +1,4 @@
-#include "EnumerationDomainElement.h"
+#include "values/EnumerationDomainElement.h"
 
 namespace VexoValue {
 

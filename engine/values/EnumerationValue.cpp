@@ -1,8 +1,8 @@
-#include "EnumerationValue.h"
+#include "values/EnumerationValue.h"
 
 #include <algorithm>
 
-#include "NameService.h"
+#include "model/NameService.h"
 
 namespace VexoValue {
 

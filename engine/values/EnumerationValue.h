@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "EnumerationDomain.h"
-#include "Value.h"
+#include "values/EnumerationDomain.h"
+#include "values/Value.h"
 
 namespace VexoValue {
 

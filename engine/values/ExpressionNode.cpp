@@ -1,10 +1,10 @@
-#include "ExpressionNode.h"
+#include "values/ExpressionNode.h"
 
 #include <stdexcept>
 
-#include "BooleanValue.h"
-#include "ConstExpressionNodeIterator.h"
-#include "ExpressionTreePrintName.h"
+#include "values/BooleanValue.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/ExpressionTreePrintName.h"
 
 namespace VexoExpressionTreeNodes {
 

@@ -1,8 +1,8 @@
-#include "ExpressionNodeIterator.h"
+#include "values/ExpressionNodeIterator.h"
 
 #include <stdexcept>
 
-#include "PostOrder.h"
+#include "values/PostOrder.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExpressionNode.h"
+#include "values/ExpressionNode.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

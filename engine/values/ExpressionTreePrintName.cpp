@@ -1,16 +1,16 @@
-#include "ExpressionTreePrintName.h"
+#include "values/ExpressionTreePrintName.h"
 
-#include "BooleanValue.h"
-#include "CommandOperandNode.h"
-#include "ConstantOperandNode.h"
-#include "EnumerationValue.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "PrintOrder.h"
-#include "RealValue.h"
-#include "StringUtilities.h"
-#include "VariableOperandNode.h"
+#include "model/NameService.h"
+#include "values/BooleanValue.h"
+#include "values/CommandOperandNode.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorNode.h"
+#include "values/PrintOrder.h"
+#include "values/RealValue.h"
+#include "values/StringUtilities.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

@@ -1,9 +1,9 @@
-#include "Interval.h"
+#include "values/Interval.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Tolerance.h"
+#include "values/Tolerance.h"
 
 namespace VexoUtilities {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Domain.h"
-#include "Interval.h"
+#include "values/Domain.h"
+#include "values/Interval.h"
 
 namespace VexoValue {
 

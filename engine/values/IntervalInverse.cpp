@@ -1,4 +1,4 @@
-#include "IntervalInverse.h"
+#include "values/IntervalInverse.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interval.h"
+#include "values/Interval.h"
 
 namespace VexoUtilities {
 

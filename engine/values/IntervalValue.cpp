@@ -1,7 +1,7 @@
-#include "IntervalValue.h"
+#include "values/IntervalValue.h"
 
-#include "RealValue.h"
-#include "Tolerance.h"
+#include "values/RealValue.h"
+#include "values/Tolerance.h"
 
 namespace VexoValue {
 

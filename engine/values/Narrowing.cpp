@@ -1,7 +1,7 @@
-#include "Narrowing.h"
+#include "values/Narrowing.h"
 
-#include "BooleanValue.h"
-#include "NumericValue.h"
+#include "values/BooleanValue.h"
+#include "values/NumericValue.h"
 
 namespace VexoValue_Impl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bool3.h"
-#include "Interval.h"
+#include "values/Bool3.h"
+#include "values/Interval.h"
 
 namespace VexoValue {
 class Value;

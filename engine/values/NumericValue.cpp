@@ -1,6 +1,6 @@
-#include "NumericValue.h"
+#include "values/NumericValue.h"
 
-#include "Tolerance.h"
+#include "values/Tolerance.h"
 
 namespace VexoValue {
 

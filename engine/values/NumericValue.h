@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Interval.h"
-#include "IntervalDomain.h"
-#include "Value.h"
+#include "values/Interval.h"
+#include "values/IntervalDomain.h"
+#include "values/Value.h"
 
 namespace VexoValue {
 

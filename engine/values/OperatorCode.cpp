@@ -1,4 +1,4 @@
-#include "OperatorCode.h"
+#include "values/OperatorCode.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

@@ -1,16 +1,16 @@
-#include "OperatorNode.h"
+#include "values/OperatorNode.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "Bindings.h"
-#include "ExpressionTreePrintName.h"
-#include "Narrowing.h"
-#include "PostOrder.h"
-#include "PrintOrder.h"
-#include "Value.h"
-#include "ValueEvaluator.h"
-#include "ValuePropagator.h"
+#include "model/Bindings.h"
+#include "values/ExpressionTreePrintName.h"
+#include "values/Narrowing.h"
+#include "values/PostOrder.h"
+#include "values/PrintOrder.h"
+#include "values/Value.h"
+#include "values/ValueEvaluator.h"
+#include "values/ValuePropagator.h"
 
 namespace VexoExpressionTreeNodes {
 
@@ -132,11 +132,13 @@ const Value* OperatorNode::evaluate(const Bindings& bindings) const {
         // The walk enters a right subtree only after the left one.
         const bool rightWalked = op.m_left && op.m_right;
         const Value* b = rightWalked ? results.back() : nullptr;
-        if (rightWalked)
+        if (rightWalked) {
             results.pop_back();
+        }
         const Value* a = op.m_left ? results.back() : nullptr;
-        if (op.m_left)
+        if (op.m_left) {
             results.pop_back();
+        }
         results.push_back(op.evaluateFrom(a, b, bindings));
     }
     return results.back();

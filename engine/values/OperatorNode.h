@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "ExpressionNode.h"
-#include "OperatorCode.h"
+#include "values/ExpressionNode.h"
+#include "values/OperatorCode.h"
 
 namespace VexoSystemModel {
 class SystemModel;

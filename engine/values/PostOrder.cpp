@@ -1,6 +1,6 @@
-#include "PostOrder.h"
+#include "values/PostOrder.h"
 
-#include "OperatorNode.h"
+#include "values/OperatorNode.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 

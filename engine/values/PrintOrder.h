@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "OperatorNode.h"
+#include "values/OperatorNode.h"
 
 namespace VexoExpressionTreeNodes_Impl {
 
@@ -33,12 +33,14 @@ void walkInPrintOrder(const VexoExpressionTreeNodes::ExpressionNode& root, Text 
         const bool unary = arity(node.getCode()) == 1;
         pending.emplace_back(nullptr, ")");
         if (!unary) {
-            if (node.getRightChild() != nullptr)
+            if (node.getRightChild() != nullptr) {
                 pending.emplace_back(node.getRightChild(), "");
+            }
             pending.emplace_back(nullptr, ")" + name + "(");
         }
-        if (node.getLeftChild() != nullptr)
+        if (node.getLeftChild() != nullptr) {
             pending.emplace_back(node.getLeftChild(), "");
+        }
         pending.emplace_back(nullptr, unary ? name + "(" : "(");
     }
 }

@@ -1,9 +1,9 @@
-#include "RealValue.h"
+#include "values/RealValue.h"
 
 #include <cmath>
 
-#include "IntervalValue.h"
-#include "Tolerance.h"
+#include "values/IntervalValue.h"
+#include "values/Tolerance.h"
 
 namespace VexoValue {
 

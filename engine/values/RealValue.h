@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NumericValue.h"
+#include "values/NumericValue.h"
 
 namespace VexoValue {
 

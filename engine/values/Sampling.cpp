@@ -1,9 +1,9 @@
-#include "Sampling.h"
+#include "values/Sampling.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "CachedValue.h"
+#include "values/CachedValue.h"
 
 namespace VexoUtilities {
 

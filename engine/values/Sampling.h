@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColumnVector.h"
-#include "SquareMatrix.h"
+#include "filters/ColumnVector.h"
+#include "filters/SquareMatrix.h"
 
 namespace VexoUtilities {
 

@@ -1,4 +1,4 @@
-#include "StringUtilities.h"
+#include "values/StringUtilities.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "Interval.h"
+#include "values/Interval.h"
 
 namespace VexoUtilities {
 

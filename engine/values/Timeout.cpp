@@ -1,4 +1,4 @@
-#include "Timeout.h"
+#include "values/Timeout.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "TreeSearch.h"
+#include "values/TreeSearch.h"
 
-#include "ConstExpressionNodeIterator.h"
-#include "VariableOperandNode.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/VariableOperandNode.h"
 
 namespace VexoExpressionTreeNodes {
 

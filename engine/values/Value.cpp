@@ -1,7 +1,7 @@
-#include "Value.h"
+#include "values/Value.h"
 
-#include "ConstraintJustification.h"
-#include "ValueJustification.h"
+#include "reasoning/ConstraintJustification.h"
+#include "reasoning/ValueJustification.h"
 
 namespace VexoValue {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <ostream>
 
-#include "DomainType.h"
-#include "NoiseType.h"
+#include "values/DomainType.h"
+#include "values/NoiseType.h"
 
 namespace VexoJustification {
 class ValueJustification;

@@ -1,13 +1,13 @@
-#include "ValueCreator.h"
+#include "values/ValueCreator.h"
 
 #include <stdexcept>
 
-#include "BooleanValue.h"
-#include "EnumerationValue.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "StringUtilities.h"
+#include "model/NameService.h"
+#include "values/BooleanValue.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
+#include "values/StringUtilities.h"
 
 namespace VexoValue {
 

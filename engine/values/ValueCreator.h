@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DomainType.h"
+#include "values/DomainType.h"
 
 namespace VexoValue {
 

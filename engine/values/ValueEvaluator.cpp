@@ -1,8 +1,8 @@
-#include "ValueEvaluator.h"
+#include "values/ValueEvaluator.h"
 
-#include "EnumerationValue.h"
-#include "Narrowing.h"
-#include "NumericValue.h"
+#include "values/EnumerationValue.h"
+#include "values/Narrowing.h"
+#include "values/NumericValue.h"
 
 namespace VexoValue {
 

@@ -1,10 +1,10 @@
-#include "ValuePropagator.h"
+#include "values/ValuePropagator.h"
 
-#include "BooleanValue.h"
-#include "EnumerationValue.h"
-#include "IntervalInverse.h"
-#include "Narrowing.h"
-#include "NumericValue.h"
+#include "values/BooleanValue.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalInverse.h"
+#include "values/Narrowing.h"
+#include "values/NumericValue.h"
 
 namespace VexoValue {
 

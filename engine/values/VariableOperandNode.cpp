@@ -1,10 +1,10 @@
-#include "VariableOperandNode.h"
+#include "values/VariableOperandNode.h"
 
-#include "Bindings.h"
-#include "NameService.h"
-#include "SystemModel.h"
-#include "Value.h"
-#include "Variable.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "values/Value.h"
 
 namespace VexoExpressionTreeNodes {
 

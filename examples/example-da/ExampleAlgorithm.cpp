@@ -1,7 +1,7 @@
 #include "ExampleAlgorithm.h"
 
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
 
 void ExampleAlgorithm::processData(const Zel::ZelData* record) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "ZelCallback.h"
+#include <zel/ZelCallback.h>
 
 // A diagnostic algorithm that diagnoses nothing: it counts the readings the
 // data source plays and waits for the end of the scenario.

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "CandidateSet.h"
-#include "ConnectorFactory.h"
-#include "DiagnosisData.h"
 #include "ExampleAlgorithm.h"
-#include "ScenarioStatusData.h"
-#include "ZelConnector.h"
-#include "ZelException.h"
+#include <zel/CandidateSet.h>
+#include <zel/ConnectorFactory.h>
+#include <zel/DiagnosisData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelConnector.h>
+#include <zel/ZelException.h>
 
 int main() {
     ExampleAlgorithm algorithm;

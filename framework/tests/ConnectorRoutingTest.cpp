@@ -11,20 +11,20 @@
 #include <typeinfo>
 #include <vector>
 
-#include "BoolValue.h"
-#include "CommandData.h"
-#include "ConnectorFactory.h"
-#include "FreshProcess.h"
-#include "MessageDriver.h"
-#include "ProfilingData.h"
-#include "RawSocket.h"
-#include "RecordCollector.h"
-#include "RecoveryData.h"
-#include "ScenarioStatusData.h"
-#include "TempDir.h"
-#include "ZelConfig.h"
-#include "ZelConnector.h"
-#include "ZelException.h"
+#include "framework/tests/FreshProcess.h"
+#include "framework/tests/RawSocket.h"
+#include "framework/tests/RecordCollector.h"
+#include "framework/tests/TempDir.h"
+#include <zel/BoolValue.h>
+#include <zel/CommandData.h>
+#include <zel/ConnectorFactory.h>
+#include <zel/MessageDriver.h>
+#include <zel/ProfilingData.h>
+#include <zel/RecoveryData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelConfig.h>
+#include <zel/ZelConnector.h>
+#include <zel/ZelException.h>
 
 using namespace Zel;
 using ZelTest::expectInFreshProcess;

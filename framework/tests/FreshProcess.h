@@ -1,7 +1,7 @@
 #ifndef ZEL_TESTS_FRESHPROCESS_H
 #define ZEL_TESTS_FRESHPROCESS_H
 
-#include "ZelException.h"
+#include <zel/ZelException.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "ZelConnectorImp.h"
+#include <zel/ZelConnectorImp.h>
 
 namespace ZelTest {
 

@@ -1,19 +1,19 @@
-#include "BoolValue.h"
-#include "CommandData.h"
-#include "DiagnosisData.h"
-#include "ErrorData.h"
-#include "FaultInjectData.h"
-#include "IntegerValue.h"
-#include "MessageDriver.h"
-#include "MessageScanner.h"
-#include "ProfilingData.h"
-#include "RealValue.h"
-#include "RecoveryData.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
-#include "StringValue.h"
-#include "ZelException.h"
+#include <zel/BoolValue.h>
+#include <zel/CommandData.h>
+#include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/IntegerValue.h>
+#include <zel/MessageDriver.h>
+#include <zel/MessageScanner.h>
+#include <zel/ProfilingData.h>
+#include <zel/RealValue.h>
+#include <zel/RecoveryData.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
+#include <zel/StringValue.h>
+#include <zel/ZelException.h>
 
 #include <gtest/gtest.h>
 

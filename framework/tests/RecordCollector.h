@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ZelCallback.h"
-#include "ZelData.h"
+#include <zel/ZelCallback.h>
+#include <zel/ZelData.h>
 
 namespace ZelTest {
 

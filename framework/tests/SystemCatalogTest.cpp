@@ -1,6 +1,6 @@
-#include "SystemCatalog.h"
-#include "FreshProcess.h"
-#include "TempDir.h"
+#include "framework/tests/FreshProcess.h"
+#include "framework/tests/TempDir.h"
+#include <zel/SystemCatalog.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "BoolValue.h"
-#include "IntegerValue.h"
-#include "Literal.h"
-#include "MessageDriver.h"
-#include "RealValue.h"
-#include "SensorData.h"
-#include "StringValue.h"
-#include "ZelData.h"
+#include <zel/BoolValue.h>
+#include <zel/IntegerValue.h>
+#include <zel/Literal.h>
+#include <zel/MessageDriver.h>
+#include <zel/RealValue.h>
+#include <zel/SensorData.h>
+#include <zel/StringValue.h>
+#include <zel/ZelData.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BoolValue.h"
-#include "CandidateSet.h"
-#include "CommandSet.h"
-#include "IntegerValue.h"
-#include "RealValue.h"
-#include "StringValue.h"
+#include <zel/BoolValue.h>
+#include <zel/CandidateSet.h>
+#include <zel/CommandSet.h>
+#include <zel/IntegerValue.h>
+#include <zel/RealValue.h>
+#include <zel/StringValue.h>
 
 #include <gtest/gtest.h>
 

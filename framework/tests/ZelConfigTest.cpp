@@ -1,6 +1,6 @@
-#include "ZelConfig.h"
-#include "FreshProcess.h"
-#include "TempDir.h"
+#include "framework/tests/FreshProcess.h"
+#include "framework/tests/TempDir.h"
+#include <zel/ZelConfig.h>
 
 #include <gtest/gtest.h>
 

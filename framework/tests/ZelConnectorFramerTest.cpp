@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "MessageDriver.h"
-#include "ZelConnectorFramer.h"
-#include "ZelData.h"
+#include <zel/MessageDriver.h>
+#include <zel/ZelConnectorFramer.h>
+#include <zel/ZelData.h>
 
 using Zel::ZelConnectorFramer;
 

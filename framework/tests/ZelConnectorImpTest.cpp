@@ -20,14 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "CommandData.h"
-#include "LinkConnector.h"
-#include "RawSocket.h"
-#include "RecordCollector.h"
-#include "ScenarioStatusData.h"
-#include "StringValue.h"
-#include "ZelData.h"
-#include "ZelException.h"
+#include "framework/tests/LinkConnector.h"
+#include "framework/tests/RawSocket.h"
+#include "framework/tests/RecordCollector.h"
+#include <zel/CommandData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/StringValue.h>
+#include <zel/ZelData.h>
+#include <zel/ZelException.h>
 
 using namespace std::chrono_literals;
 using ZelTest::LinkConnector;

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "BoolValue.h"
-#include "BrisaLiteOracle.h"
-#include "BrisaOracle.h"
-#include "RealValue.h"
-#include "StringValue.h"
+#include "oracles/BrisaLiteOracle.h"
+#include "oracles/BrisaOracle.h"
+#include <zel/BoolValue.h>
+#include <zel/RealValue.h>
+#include <zel/StringValue.h>
 
 namespace {
 
@@ -21,8 +21,9 @@ Zel::Fault fault(const std::string& component, const std::string& mode, const Pa
     if (!parameters.empty()) {
         // The fault takes the values over.
         Zel::ValueMap values;
-        for (const auto& [name, value] : parameters)
+        for (const auto& [name, value] : parameters) {
             values[name] = new Zel::RealValue(value);
+        }
         made.setParameters(std::move(values));
     }
     return made;
@@ -59,8 +60,9 @@ void testRecovery(Oracle& oracle, const Zel::FaultSet& faults, Zel::CommandSet& 
 
 void prepareBrisaScenario1(Oracle& oracle) {
     for (const char* id :
-         {"EY141_CL", "EY160_CL", "EY170_CL", "EY171_CL", "EY183_CL", "EY244_CL", "EY260_CL", "EY270_CL", "EY271_CL"})
+         {"EY141_CL", "EY160_CL", "EY170_CL", "EY171_CL", "EY183_CL", "EY244_CL", "EY260_CL", "EY270_CL", "EY271_CL"}) {
         oracle.handleCommands(commands({relay(id, true)}));
+    }
 }
 
 void askCost(Oracle& oracle, const Zel::FaultSet& faults, const Zel::CommandSet& commands) {
@@ -79,11 +81,13 @@ void askRecovery(Oracle& oracle, const Zel::FaultSet& faults, Layout layout) {
     faults.put(std::cout) << std::endl;
     std::cout << "   ";
     answer.put(std::cout);
-    if (layout == Layout::SPLIT)
+    if (layout == Layout::SPLIT) {
         std::cout << std::endl;
+    }
     std::cout << "   computationTime = " << elapsed << std::endl;
-    if (layout == Layout::SPACED)
+    if (layout == Layout::SPACED) {
         std::cout << std::endl;
+    }
 }
 
 void askLiteOracle(Oracle& lite) {
@@ -166,8 +170,9 @@ void askEngineRecoveries(Oracle& oracle) {
         {fault("FAN415", "UnderSpeed")},
         {fault("EY160", "StuckOpen"), fault("EY244", "StuckOpen")},
     };
-    for (const auto& list : spaced)
+    for (const auto& list : spaced) {
         askRecovery(oracle, faults(list), Layout::SPACED);
+    }
     askRecovery(oracle,
                 faults({fault("EY170", "StuckOpen"), fault("EY171", "StuckOpen"), fault("EY183", "StuckOpen"),
                         fault("EY244", "StuckOpen")}),

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "BrisaOracle.h"
-#include "OracleQuestions.h"
+#include "oracles/BrisaOracle.h"
+#include "oracles/tests/OracleQuestions.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ protected:
     void SetUp() override {
         oracle = std::make_unique<BrisaOracle>();
         for (const char* relay : {"EY141_CL", "EY160_CL", "EY170_CL", "EY171_CL", "EY183_CL", "EY244_CL", "EY260_CL",
-                                  "EY270_CL", "EY271_CL"})
+                                  "EY270_CL", "EY271_CL"}) {
             oracle->handleCommands(commandSet({boolCommand(relay, true)}));
+        }
     }
 
     std::unique_ptr<BrisaOracle> oracle;
@@ -118,8 +119,9 @@ std::string driverOutput() {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;
     std::array<char, 4096> buffer;
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) {
         output += buffer.data();
+    }
     return output;
 }
 
@@ -133,13 +135,15 @@ TEST(OracleTestDriver, PrintsTwelveRecoveryBlocks) {
         << output;
     std::size_t blocks = 0;
     for (std::size_t at = output.find("For fault set"); at != std::string::npos;
-         at = output.find("For fault set", at + 1))
+         at = output.find("For fault set", at + 1)) {
         ++blocks;
+    }
     EXPECT_EQ(blocks, 12u);
     // Nine blocks end with an empty line; the last block splits its time off.
     std::size_t emptyLines = 0;
-    for (std::size_t at = output.find("\n\n"); at != std::string::npos; at = output.find("\n\n", at + 1))
+    for (std::size_t at = output.find("\n\n"); at != std::string::npos; at = output.find("\n\n", at + 1)) {
         ++emptyLines;
+    }
     EXPECT_EQ(emptyLines, 9u);
     const std::string last = "For fault set : { INV1 = FailedOff, INV2 = FailedOff }\n   { "
                              "systemAction = 'ABORT' }\n   computationTime = ";

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "BrisaLiteOracle.h"
-#include "OracleQuestions.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
+#include "oracles/BrisaLiteOracle.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include "oracles/tests/OracleQuestions.h"
 
 namespace {
 
@@ -30,22 +30,26 @@ struct Entry {
 // independently of the oracle's own table.
 std::vector<Entry> expectedTable() {
     std::vector<Entry> table;
-    for (const char* sensor : {"E240", "E242", "E265", "E281", "TE228"})
-        for (const char* mode : {"Offset", "Stuck", "Drift", "IntermittentOffset"})
+    for (const char* sensor : {"E240", "E242", "E265", "E281", "TE228"}) {
+        for (const char* mode : {"Offset", "Stuck", "Drift", "IntermittentOffset"}) {
             table.push_back({sensor, mode, Type::NO_ABORT, 0.0, 0.0});
+        }
+    }
     for (const char* relay : {"EY244", "EY260", "EY272", "EY275", "EY284"}) {
         table.push_back({relay, "StuckOpen", Type::ALWAYS_ABORT, 0.0, 0.0});
         table.push_back({relay, "StuckClosed", Type::NO_ABORT, 0.0, 0.0});
     }
-    for (const char* breaker : {"CB236", "CB262", "CB266", "CB280"})
+    for (const char* breaker : {"CB236", "CB262", "CB266", "CB280"}) {
         table.push_back({breaker, "FailedOpen", Type::ALWAYS_ABORT, 0.0, 0.0});
+    }
     for (const auto& [component, mode] :
          std::vector<std::pair<const char*, const char*>>{{"BAT2", "AbruptParasiticLoad"},
                                                           {"CB236", "StuckClosed"},
                                                           {"ESH244A", "Stuck"},
                                                           {"FAN416", "UnderSpeed"},
-                                                          {"ISH236", "Stuck"}})
+                                                          {"ISH236", "Stuck"}}) {
         table.push_back({component, mode, Type::NO_ABORT, 0.0, 0.0});
+    }
     for (const auto& [component, mode] : std::vector<std::pair<const char*, const char*>>{{"AC483", "FailedOff"},
                                                                                           {"DC485", "FailedOff"},
                                                                                           {"FAN416", "OverSpeed"},
@@ -54,8 +58,9 @@ std::vector<Entry> expectedTable() {
                                                                                           {"IT240", "Stuck"},
                                                                                           {"IT267", "Stuck"},
                                                                                           {"IT281", "Stuck"},
-                                                                                          {"ST516", "Stuck"}})
+                                                                                          {"ST516", "Stuck"}}) {
         table.push_back({component, mode, Type::ALWAYS_ABORT, 0.0, 0.0});
+    }
     table.push_back({"AC483", "ResistanceOffset", Type::ABRUPT, -16.8, 29.1});
     table.push_back({"AC483", "ResistanceDrift", Type::DRIFT, -16.8, 29.1});
     table.push_back({"AC483", "IntermittentResistanceOffset", Type::INTERMITTENT, -7.0, 23.0});
@@ -147,8 +152,9 @@ TEST(BrisaLiteOracle, RejectsFaultsOutsideItsTable) {
 TEST(BrisaLiteOracle, BandedFaultsAbortOnAndBeyondTheirBounds) {
     BrisaLiteOracle oracle(SCENARIO_MS);
     for (const Entry& entry : expectedTable()) {
-        if (entry.type != Type::ABRUPT && entry.type != Type::DRIFT && entry.type != Type::INTERMITTENT)
+        if (entry.type != Type::ABRUPT && entry.type != Type::DRIFT && entry.type != Type::INTERMITTENT) {
             continue;
+        }
         const std::vector<std::pair<double, bool>> sizes = {{(entry.lower + entry.upper) / 2.0, false},
                                                             {std::nextafter(entry.lower, entry.upper), false},
                                                             {std::nextafter(entry.upper, entry.lower), false},
@@ -294,9 +300,11 @@ std::vector<ErrorCase> errorCases() {
         return parameters;
     };
     auto replacing = [](Parameters parameters, const std::string& name, ParameterValue value) {
-        for (auto& parameter : parameters)
-            if (parameter.first == name)
+        for (auto& parameter : parameters) {
+            if (parameter.first == name) {
                 parameter.second = value;
+            }
+        }
         return parameters;
     };
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "BrisaOracle.h"
-#include "OracleQuestions.h"
-#include "recoverable_error.h"
-#include "unrecoverable_error.h"
+#include "oracles/BrisaOracle.h"
+#include "oracles/recoverable_error.h"
+#include "oracles/tests/OracleQuestions.h"
+#include "oracles/unrecoverable_error.h"
 
 #include <unistd.h>
 
@@ -24,8 +24,9 @@ protected:
 
     void SetUp() override {
         oracle = std::make_unique<BrisaOracle>();
-        for (const char* relay : {"EY141_CL", "EY170_CL"})
+        for (const char* relay : {"EY141_CL", "EY170_CL"}) {
             oracle->handleCommands(commandSet({boolCommand(relay, true)}));
+        }
     }
 
     std::unique_ptr<BrisaOracle> oracle;
@@ -123,8 +124,9 @@ namespace {
 // Each case runs in a fresh process, since the configuration is read once.
 void constructWithout(const char* modelDirectory) {
     setenv("ZEL_HOME", ORACLE_TEST_DATA "/no-such-home", 1);
-    if (chdir(modelDirectory) != 0)
+    if (chdir(modelDirectory) != 0) {
         std::exit(2);
+    }
     try {
         BrisaOracle oracle;
         // Nothing stored: every relay open, so load bank 1 is dark.

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "BoolValue.h"
-#include "CommandSet.h"
-#include "FaultSet.h"
-#include "IntegerValue.h"
-#include "RealValue.h"
-#include "StringValue.h"
+#include <zel/BoolValue.h>
+#include <zel/CommandSet.h>
+#include <zel/FaultSet.h>
+#include <zel/IntegerValue.h>
+#include <zel/RealValue.h>
+#include <zel/StringValue.h>
 
 // Builders for the faults and commands of oracle questions. Parameter values
 // are shared templates so that tables of cases can hold them; each fault gets
@@ -27,16 +27,18 @@ inline ParameterValue flag(bool value) { return std::make_shared<Zel::BoolValue>
 inline Zel::Fault makeFault(const std::string& component, const std::string& mode, const Parameters& parameters = {}) {
     Zel::Fault fault(component, mode);
     Zel::ValueMap owned;
-    for (const auto& [name, value] : parameters)
+    for (const auto& [name, value] : parameters) {
         owned[name] = value ? value->clone() : nullptr;
+    }
     fault.setParameters(owned);
     return fault;
 }
 
 inline Zel::FaultSet faultSet(const std::vector<Zel::Fault>& faults) {
     Zel::FaultSet set;
-    for (const Zel::Fault& fault : faults)
+    for (const Zel::Fault& fault : faults) {
         set.insert(fault);
+    }
     return set;
 }
 
@@ -52,14 +54,16 @@ inline Zel::Command boolCommand(const std::string& id, bool value) {
 
 inline Zel::CommandSet commandSet(const std::vector<Zel::Command>& commands) {
     Zel::CommandSet set;
-    for (const Zel::Command& command : commands)
+    for (const Zel::Command& command : commands) {
         set.insert(command);
+    }
     return set;
 }
 
 inline bool isAbortSet(const Zel::CommandSet& commands) {
-    if (commands.size() != 1 || commands.begin()->getCommandID() != "systemAction")
+    if (commands.size() != 1 || commands.begin()->getCommandID() != "systemAction") {
         return false;
+    }
     auto value = dynamic_cast<const Zel::StringValue*>(commands.begin()->getValue());
     return value && value->get() == "ABORT";
 }

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "BrisaLiteOracle.h"
-#include "Oracle.h"
-#include "OracleQuestions.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
-#include "unrecoverable_error.h"
+#include "oracles/BrisaLiteOracle.h"
+#include "oracles/Oracle.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include "oracles/tests/OracleQuestions.h"
+#include "oracles/unrecoverable_error.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ bool returnsOnAnotherThread(std::function<void()> call) {
     std::packaged_task<void()> task(std::move(call));
     std::future<void> done = task.get_future();
     std::thread(std::move(task)).detach();
-    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         return false;
+    }
     done.get();
     return true;
 }
@@ -132,10 +133,12 @@ TEST(Oracle, AnswersOneQuestionAtATime) {
         std::atomic<int> calls{0};
         std::atomic<bool> overlapped{false};
         oracle.hook = [&] {
-            if (inside.fetch_add(1) > 0)
+            if (inside.fetch_add(1) > 0) {
                 overlapped = true;
-            if (calls.fetch_add(1) == 0)
+            }
+            if (calls.fetch_add(1) == 0) {
                 firstInside.set_value();
+            }
             released.wait();
             inside.fetch_sub(1);
         };
@@ -143,15 +146,18 @@ TEST(Oracle, AnswersOneQuestionAtATime) {
         std::vector<std::thread> askers;
         askers.emplace_back([&] { questions[holder](oracle); });
         firstInside.get_future().wait();
-        for (std::size_t other = 0; other < questions.size(); ++other)
-            if (other != holder)
+        for (std::size_t other = 0; other < questions.size(); ++other) {
+            if (other != holder) {
                 askers.emplace_back([&, other] { questions[other](oracle); });
+            }
+        }
         // Give an unguarded question time to walk in.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(calls.load(), 1);
         release.set_value();
-        for (std::thread& asker : askers)
+        for (std::thread& asker : askers) {
             asker.join();
+        }
         EXPECT_FALSE(overlapped);
         EXPECT_EQ(calls.load(), 3);
     }

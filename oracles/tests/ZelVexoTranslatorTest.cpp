@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "OracleQuestions.h"
-#include "ZelVexoTranslator.h"
-#include "internal_error.h"
-#include "recoverable_error.h"
+#include "oracles/ZelVexoTranslator.h"
+#include "oracles/internal_error.h"
+#include "oracles/recoverable_error.h"
+#include "oracles/tests/OracleQuestions.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ TEST(ZelVexoTranslator, TablesHoldEveryRelayAndTheOpenCommands) {
     // 48 relay locations, the trip and the shared empty name.
     EXPECT_EQ(toZel.size(), 50u);
     EXPECT_EQ(toZel.at(""), "EY236_OP.true");
-    for (const auto& [vexo, zel] : toZel)
+    for (const auto& [vexo, zel] : toZel) {
         EXPECT_EQ(toVexo.at(zel), vexo);
+    }
 }
 
 TEST(ZelVexoTranslator, FaultsBecomeComponentDotMode) {
@@ -55,8 +56,9 @@ TEST(ZelVexoTranslator, CommandsTranslateThroughTheTable) {
          {"EY136.Tripped", "EY160.NominalClosed"}},
     };
     const ZelVexoTranslator translator;
-    for (const CommandCase& c : cases)
+    for (const CommandCase& c : cases) {
         EXPECT_EQ(translator.convertToVexo(commandSet(c.commands)), c.expected);
+    }
 }
 
 TEST(ZelVexoTranslator, UnknownOrNonBooleanCommandsAreBadQuestions) {

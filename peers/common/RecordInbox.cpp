@@ -1,6 +1,6 @@
-#include "RecordInbox.h"
+#include "peers/common/RecordInbox.h"
 
-#include "StopSignal.h"
+#include "peers/common/StopSignal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "ZelCallback.h"
-#include "ZelData.h"
+#include <zel/ZelCallback.h>
+#include <zel/ZelData.h>
 
 // Queues a copy of every received record for the process's main thread. The
 // peers act and send only from that thread, so two sends never interleave

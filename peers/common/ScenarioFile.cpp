@@ -1,12 +1,12 @@
-#include "ScenarioFile.h"
+#include "peers/common/ScenarioFile.h"
 
 #include <sstream>
 
-#include "CommandData.h"
-#include "FaultInjectData.h"
-#include "MessageDriver.h"
-#include "SensorData.h"
-#include "ZelException.h"
+#include <zel/CommandData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/MessageDriver.h>
+#include <zel/SensorData.h>
+#include <zel/ZelException.h>
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioData.h"
-#include "ZelData.h"
+#include <zel/ScenarioData.h>
+#include <zel/ZelData.h>
 
 // A scenario as the loader reads it: record lines in the framework's text
 // form, one scenarioInfo line (the description; its scenarioLength is the

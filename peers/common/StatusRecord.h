@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ScenarioStatusData.h"
-#include "ZelData.h"
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelData.h>
 
 // Whether the record is a scenario status with the given status.
 inline bool isStatus(const Zel::ZelData* record, const std::string& status) {

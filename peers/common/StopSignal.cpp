@@ -1,4 +1,4 @@
-#include "StopSignal.h"
+#include "peers/common/StopSignal.h"
 
 #include <csignal>
 

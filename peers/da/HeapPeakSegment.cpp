@@ -1,4 +1,4 @@
-#include "HeapPeakSegment.h"
+#include "peers/da/HeapPeakSegment.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

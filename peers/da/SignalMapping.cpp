@@ -1,4 +1,4 @@
-#include "SignalMapping.h"
+#include "peers/da/SignalMapping.h"
 
 #include <filesystem>
 #include <fstream>

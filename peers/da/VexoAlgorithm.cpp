@@ -1,4 +1,4 @@
-#include "VexoAlgorithm.h"
+#include "peers/da/VexoAlgorithm.h"
 
 #include <time.h>
 
@@ -6,14 +6,14 @@
 #include <iostream>
 #include <map>
 
-#include "CandidateSet.h"
-#include "CommandData.h"
-#include "DiagnosisData.h"
-#include "ProfilingData.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
-#include "StatusRecord.h"
+#include "peers/common/StatusRecord.h"
+#include <zel/CandidateSet.h>
+#include <zel/CommandData.h>
+#include <zel/DiagnosisData.h>
+#include <zel/ProfilingData.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "SignalMapping.h"
-#include "Vexo.h"
-#include "ZelData.h"
+#include "api/Vexo.h"
+#include "peers/da/SignalMapping.h"
+#include <zel/ZelData.h>
 
 namespace Zel {
 class CommandData;

@@ -12,15 +12,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ConnectorFactory.h"
-#include "HeapPeakSegment.h"
-#include "RecordInbox.h"
-#include "ScenarioStatusData.h"
-#include "SignalMapping.h"
-#include "StopSignal.h"
-#include "VexoAlgorithm.h"
-#include "ZelConnector.h"
-#include "ZelException.h"
+#include "peers/common/RecordInbox.h"
+#include "peers/common/StopSignal.h"
+#include "peers/da/HeapPeakSegment.h"
+#include "peers/da/SignalMapping.h"
+#include "peers/da/VexoAlgorithm.h"
+#include <zel/ConnectorFactory.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelConnector.h>
+#include <zel/ZelException.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ScenarioLoader.h"
+#include "peers/loader/ScenarioLoader.h"
 
 #include <iostream>
 
-#include "ConnectorFactory.h"
-#include "ScenarioStatusData.h"
-#include "StatusRecord.h"
-#include "ZelException.h"
+#include "peers/common/StatusRecord.h"
+#include <zel/ConnectorFactory.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelException.h>
 
 int ScenarioLoader::run() {
     try {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "RecordInbox.h"
-#include "ScenarioFile.h"
-#include "ZelConnector.h"
+#include "peers/common/RecordInbox.h"
+#include "peers/common/ScenarioFile.h"
+#include <zel/ZelConnector.h>
 
 // The loader role: listens for the data source, and once the data source
 // reports that the recorder runs (status SDS_AWAITING_DA) connects to the

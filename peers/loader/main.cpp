@@ -3,9 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ScenarioLoader.h"
-#include "StopSignal.h"
-#include "ZelException.h"
+#include "peers/common/StopSignal.h"
+#include "peers/loader/ScenarioLoader.h"
+#include <zel/ZelException.h>
 
 int main(int argc, char** argv) {
     CLI::App app("Loads a scenario and hands it to the data source of a run", "scenario-loader");

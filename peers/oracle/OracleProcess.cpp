@@ -1,14 +1,14 @@
-#include "OracleProcess.h"
+#include "peers/oracle/OracleProcess.h"
 
 #include <iostream>
 #include <stdexcept>
 
-#include "CommandData.h"
-#include "ConnectorFactory.h"
-#include "FaultInjectData.h"
-#include "RecoveryData.h"
-#include "StopSignal.h"
-#include "ZelException.h"
+#include "peers/common/StopSignal.h"
+#include <zel/CommandData.h>
+#include <zel/ConnectorFactory.h>
+#include <zel/FaultInjectData.h>
+#include <zel/RecoveryData.h>
+#include <zel/ZelException.h>
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "BrisaLiteOracle.h"
-#include "FaultSet.h"
-#include "RecordInbox.h"
-#include "ZelConnector.h"
+#include "oracles/BrisaLiteOracle.h"
+#include "peers/common/RecordInbox.h"
+#include <zel/FaultSet.h>
+#include <zel/ZelConnector.h>
 
 // The oracle role on the lite oracle. It keeps the faults injected so far and
 // hands the scenario's commands to the oracle; after every fault injection or

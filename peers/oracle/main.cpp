@@ -2,8 +2,8 @@
 // $ZEL_HOME/Zel.cfg); stops on SIGINT or SIGTERM.
 #include <CLI/CLI.hpp>
 
-#include "OracleProcess.h"
-#include "StopSignal.h"
+#include "peers/common/StopSignal.h"
+#include "peers/oracle/OracleProcess.h"
 
 int main(int argc, char** argv) {
     CLI::App app("Answers recovery and cost questions of a run with the lite oracle", "oracle-process");

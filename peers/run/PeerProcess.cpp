@@ -1,4 +1,4 @@
-#include "PeerProcess.h"
+#include "peers/run/PeerProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "RunHome.h"
+#include "peers/run/RunHome.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "ZelRun.h"
+#include "peers/run/ZelRun.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,13 +8,13 @@
 #include <iostream>
 #include <thread>
 
-#include "ErrorData.h"
-#include "MessageDriver.h"
-#include "RunHome.h"
-#include "ScenarioFile.h"
-#include "StatusRecord.h"
-#include "StopSignal.h"
-#include "ZelException.h"
+#include "peers/common/ScenarioFile.h"
+#include "peers/common/StatusRecord.h"
+#include "peers/common/StopSignal.h"
+#include "peers/run/RunHome.h"
+#include <zel/ErrorData.h>
+#include <zel/MessageDriver.h>
+#include <zel/ZelException.h>
 
 namespace {
 

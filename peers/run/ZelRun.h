@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PeerProcess.h"
-#include "RunOptions.h"
+#include "peers/run/PeerProcess.h"
+#include "peers/run/RunOptions.h"
 
 // Runs one scenario end to end: starts the loader, the data source, the
 // recorder, the oracle and the algorithm in the order their connections need,

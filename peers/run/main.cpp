@@ -7,8 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "StopSignal.h"
-#include "ZelRun.h"
+#include "peers/common/StopSignal.h"
+#include "peers/run/ZelRun.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "DataSource.h"
+#include "peers/source/DataSource.h"
 
 #include <iostream>
 #include <thread>
 
-#include "CommandData.h"
-#include "ConnectorFactory.h"
-#include "ErrorData.h"
-#include "ScenarioFile.h"
-#include "ScenarioStatusData.h"
-#include "StatusRecord.h"
-#include "StopSignal.h"
-#include "ZelException.h"
+#include "peers/common/ScenarioFile.h"
+#include "peers/common/StatusRecord.h"
+#include "peers/common/StopSignal.h"
+#include <zel/CommandData.h>
+#include <zel/ConnectorFactory.h>
+#include <zel/ErrorData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/ZelException.h>
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "RecordInbox.h"
-#include "ScenarioData.h"
-#include "ZelConnector.h"
+#include "peers/common/RecordInbox.h"
+#include <zel/ScenarioData.h>
+#include <zel/ZelConnector.h>
 
 // The data source role. Once the recorder is ready it reports
 // SDS_AWAITING_DA, takes the scenario the loader hands over (the time line,

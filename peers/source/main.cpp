@@ -2,8 +2,8 @@
 // $ZEL_HOME/Zel.cfg).
 #include <CLI/CLI.hpp>
 
-#include "DataSource.h"
-#include "StopSignal.h"
+#include "peers/common/StopSignal.h"
+#include "peers/source/DataSource.h"
 
 int main(int argc, char** argv) {
     CLI::App app("Plays a scenario's time line to the diagnostic algorithm and the recorder", "scenario-data-source");

@@ -38,11 +38,11 @@ if(PKG_CONFIG)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir}
                           ${PKG_CONFIG} --cflags --libs zelApi
                   RESULT_VARIABLE status OUTPUT_VARIABLE flags)
-  if(NOT status EQUAL 0 OR NOT flags MATCHES "-I[^ ]*/include/zel" OR NOT flags MATCHES "-lzelApi")
+  if(NOT status EQUAL 0 OR NOT flags MATCHES "-I[^ ]*/include" OR NOT flags MATCHES "-lzelApi")
     message(FATAL_ERROR "pkg-config gives wrong flags (${status}): ${flags}")
   endif()
   string(REGEX MATCH "-I([^ ]*)" include_flag "${flags}")
-  if(NOT EXISTS ${CMAKE_MATCH_1}/ZelConnector.h)
+  if(NOT EXISTS ${CMAKE_MATCH_1}/zel/ZelConnector.h)
     message(FATAL_ERROR "pkg-config's include directory lacks the headers: ${flags}")
   endif()
 endif()

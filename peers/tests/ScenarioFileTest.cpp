@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFile.h"
-#include "ZelException.h"
+#include "peers/common/ScenarioFile.h"
+#include <zel/ZelException.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "SignalMapping.h"
+#include "peers/da/SignalMapping.h"
 
 namespace {
 

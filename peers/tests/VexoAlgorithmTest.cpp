@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "CommandData.h"
-#include "DiagnosisData.h"
-#include "ProfilingData.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
-#include "SignalMapping.h"
-#include "VexoAlgorithm.h"
+#include "peers/da/SignalMapping.h"
+#include "peers/da/VexoAlgorithm.h"
+#include <zel/CommandData.h>
+#include <zel/DiagnosisData.h>
+#include <zel/ProfilingData.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DiagnosisData.h"
-#include "FaultInjectData.h"
-#include "MessageDriver.h"
-#include "ScenarioFile.h"
-#include "ScenarioStatusData.h"
+#include "peers/common/ScenarioFile.h"
+#include "recorder/tests/ChildProcess.h"
+#include <zel/DiagnosisData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/MessageDriver.h>
+#include <zel/ScenarioStatusData.h>
 
 using namespace std::chrono_literals;
 

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DiagnosisData.h"
-#include "ErrorData.h"
-#include "MessageDriver.h"
-#include "RecoveryData.h"
-#include "ScenarioFile.h"
-#include "ScenarioStatusData.h"
+#include "peers/common/ScenarioFile.h"
+#include "recorder/tests/ChildProcess.h"
+#include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
+#include <zel/MessageDriver.h>
+#include <zel/RecoveryData.h>
+#include <zel/ScenarioStatusData.h>
 
 using namespace std::chrono_literals;
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "ChildProcess.h"
+#include "recorder/tests/ChildProcess.h"
 
 namespace ZelTest {
 

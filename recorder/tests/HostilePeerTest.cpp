@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "DrivenPeer.h"
-#include "ErrorData.h"
-#include "MessageDriver.h"
-#include "ProfilingData.h"
-#include "RawConnection.h"
-#include "RecorderProcess.h"
-#include "RecordingFile.h"
-#include "RunHome.h"
-#include "ZelData.h"
+#include "recorder/tests/DrivenPeer.h"
+#include "recorder/tests/RawConnection.h"
+#include "recorder/tests/RecorderProcess.h"
+#include "recorder/tests/RecordingFile.h"
+#include "recorder/tests/RunHome.h"
+#include <zel/ErrorData.h>
+#include <zel/MessageDriver.h>
+#include <zel/ProfilingData.h>
+#include <zel/ZelData.h>
 
 using namespace std::chrono_literals;
 using ZelTest::RawConnection;

@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DrivenPeer.h"
-#include "MessageDriver.h"
-#include "RawConnection.h"
-#include "RecorderProcess.h"
-#include "RecordingFile.h"
-#include "RunHome.h"
-#include "ZelData.h"
+#include "recorder/tests/ChildProcess.h"
+#include "recorder/tests/DrivenPeer.h"
+#include "recorder/tests/RawConnection.h"
+#include "recorder/tests/RecorderProcess.h"
+#include "recorder/tests/RecordingFile.h"
+#include "recorder/tests/RunHome.h"
+#include <zel/MessageDriver.h>
+#include <zel/ZelData.h>
 
 using namespace std::chrono_literals;
 using ZelTest::ChildProcess;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "recorder/tests/ChildProcess.h"
 
 namespace ZelTest {
 

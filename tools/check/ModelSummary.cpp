@@ -1,19 +1,19 @@
-#include "ModelSummary.h"
+#include "tools/check/ModelSummary.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "DomainType.h"
-#include "Location.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "Scenario.h"
-#include "SystemModel.h"
-#include "Transition.h"
-#include "Variable.h"
-#include "VariablePartition.h"
+#include "loading/Parameters.h"
+#include "loading/Scenario.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/VariablePartition.h"
+#include "values/DomainType.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ std::string unqualified(const std::string& name) { return name.substr(name.rfind
 template <class List>
 void printNames(std::ostream& out, const char* label, const List& variables) {
     out << "  " << label << " (" << variables.size() << "):";
-    for (const auto* variable : variables)
+    for (const auto* variable : variables) {
         out << " " << names().getName(*variable);
+    }
     out << "\n";
 }
 
@@ -47,8 +48,9 @@ void ModelSummary::printComponents(std::ostream& out) const {
     out << "Components: " << m_model.getComponents().size() << "\n";
     for (const auto* component : m_model.getComponents()) {
         out << "  " << names().getName(*component) << ":";
-        for (const auto* location : component->getLocations())
+        for (const auto* location : component->getLocations()) {
             out << " " << unqualified(names().getName(*location));
+        }
         out << "\n";
     }
 }
@@ -83,10 +85,11 @@ void ModelSummary::printTransitions(std::ostream& out) const {
     unsigned guarded = 0;
     unsigned self = 0;
     for (const auto* transition : m_model.getTransitions()) {
-        if (transition->getGuard() != nullptr)
+        if (transition->getGuard() != nullptr) {
             ++guarded;
-        else if (transition->getFrom().getSelfTransition() == transition)
+        } else if (transition->getFrom().getSelfTransition() == transition) {
             ++self;
+        }
     }
     const auto total = m_model.getTransitions().size();
     out << "Transitions: " << total - self << " declared (" << guarded << " guarded, " << total - self - guarded
@@ -100,43 +103,61 @@ void ModelSummary::printHarness(std::ostream& out) const {
     const auto& p = VexoParameters::Parameters::getInstance();
     using P = VexoParameters::Parameters;
     std::vector<std::string> changed;
-    if (p.getFilterType() != P::DEFAULT_FILTER_TYPE)
+    if (p.getFilterType() != P::DEFAULT_FILTER_TYPE) {
         changed.push_back("filter type " + std::to_string(p.getFilterType()));
-    if (p.getMaximumCandidateCount() != P::DEFAULT_MAXIMUM_CANDIDATE_COUNT)
+    }
+    if (p.getMaximumCandidateCount() != P::DEFAULT_MAXIMUM_CANDIDATE_COUNT) {
         changed.push_back("maximum candidate count " + countText(p.getMaximumCandidateCount()));
-    if (p.getMaximumCandidatesToTry() != P::DEFAULT_MAXIMUM_CANDIDATES_TO_TRY)
+    }
+    if (p.getMaximumCandidatesToTry() != P::DEFAULT_MAXIMUM_CANDIDATES_TO_TRY) {
         changed.push_back("maximum candidates to try " + countText(p.getMaximumCandidatesToTry()));
-    if (p.getMaximumCandidateGenerationTime() != P::DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME)
+    }
+    if (p.getMaximumCandidateGenerationTime() != P::DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME) {
         changed.push_back("maximum generation time " + countText(p.getMaximumCandidateGenerationTime()));
-    if (p.getHistoryTime() != P::DEFAULT_HISTORY_TIME)
+    }
+    if (p.getHistoryTime() != P::DEFAULT_HISTORY_TIME) {
         changed.push_back("history time " + std::to_string(p.getHistoryTime()));
-    if (p.getMaximumCandidateSize() != P::DEFAULT_MAXIMUM_CANDIDATE_SIZE)
+    }
+    if (p.getMaximumCandidateSize() != P::DEFAULT_MAXIMUM_CANDIDATE_SIZE) {
         changed.push_back("maximum candidate size " + countText(p.getMaximumCandidateSize()));
-    if (p.getMinimumCandidateProbability() != P::DEFAULT_MINIMUM_CANDIDATE_PROBABILITY)
+    }
+    if (p.getMinimumCandidateProbability() != P::DEFAULT_MINIMUM_CANDIDATE_PROBABILITY) {
         changed.push_back("minimum candidate probability " + std::to_string(p.getMinimumCandidateProbability()));
-    if (p.isUsingDependencyGraphs() != P::DEFAULT_USING_DEPENDENCY_GRAPHS)
+    }
+    if (p.isUsingDependencyGraphs() != P::DEFAULT_USING_DEPENDENCY_GRAPHS) {
         changed.push_back("dependency graphs off");
-    if (p.getIntegratorType() != P::DEFAULT_INTEGRATOR_TYPE)
+    }
+    if (p.getIntegratorType() != P::DEFAULT_INTEGRATOR_TYPE) {
         changed.push_back("integrator " + std::to_string(p.getIntegratorType()));
-    if (p.getNoiseType() != P::DEFAULT_NOISE_TYPE)
+    }
+    if (p.getNoiseType() != P::DEFAULT_NOISE_TYPE) {
         changed.push_back("noise model " +
                           std::string(p.getNoiseType() == VexoParameters::CONSTANT_NOISE ? "constant" : "percentage"));
-    if (p.getNumberOfSamples() != P::DEFAULT_NUMBER_OF_SAMPLES)
+    }
+    if (p.getNumberOfSamples() != P::DEFAULT_NUMBER_OF_SAMPLES) {
         changed.push_back("samples " + countText(p.getNumberOfSamples()));
-    if (p.getTransitionType() != P::DEFAULT_TRANSITION_TYPE)
+    }
+    if (p.getTransitionType() != P::DEFAULT_TRANSITION_TYPE) {
         changed.push_back("transition type " + std::to_string(p.getTransitionType()));
-    if (p.isTestNewerCandidatesFirst())
+    }
+    if (p.isTestNewerCandidatesFirst()) {
         changed.push_back("newer candidates first");
-    if (p.isGenerateUniqueCandidates())
+    }
+    if (p.isGenerateUniqueCandidates()) {
         changed.push_back("unique candidates");
-    if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS)
+    }
+    if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS) {
         changed.push_back("consistency checks " + countText(p.getNumberOfConsistencyChecks()));
-    if (p.getBacktrackingCommandCount() != P::DEFAULT_BACKTRACKING_COMMAND_COUNT)
+    }
+    if (p.getBacktrackingCommandCount() != P::DEFAULT_BACKTRACKING_COMMAND_COUNT) {
         changed.push_back("commands to backtrack across " + countText(p.getBacktrackingCommandCount()));
-    if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT)
+    }
+    if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT) {
         changed.push_back("location changes to backtrack across " + countText(p.getBacktrackingLocationCount()));
-    if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES)
+    }
+    if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES) {
         changed.push_back("potential candidates " + countText(p.getNumberOfPotentialCandidateToGenerate()));
+    }
     out << "  parameters changed (" << changed.size() << "):";
     const char* separator = " ";
     for (const auto& text : changed) {

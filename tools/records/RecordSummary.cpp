@@ -1,14 +1,14 @@
-#include "RecordSummary.h"
+#include "tools/records/RecordSummary.h"
 
-#include "CommandData.h"
-#include "DiagnosisData.h"
-#include "ErrorData.h"
-#include "FaultInjectData.h"
-#include "ProfilingData.h"
-#include "RecoveryData.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
-#include "SensorData.h"
+#include <zel/CommandData.h>
+#include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/ProfilingData.h>
+#include <zel/RecoveryData.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
 
 #include <iomanip>
 #include <numeric>
@@ -37,21 +37,29 @@ void RecordSummary::print(std::ostream& out) const {
 
 std::size_t RecordSummary::kindOf(const Zel::ZelData& record) {
     using namespace Zel;
-    if (is<ScenarioData>(record))
+    if (is<ScenarioData>(record)) {
         return 0;
-    if (is<ScenarioStatusData>(record))
+    }
+    if (is<ScenarioStatusData>(record)) {
         return 1;
-    if (is<SensorData>(record))
+    }
+    if (is<SensorData>(record)) {
         return 2;
-    if (is<CommandData>(record))
+    }
+    if (is<CommandData>(record)) {
         return 3;
-    if (is<DiagnosisData>(record))
+    }
+    if (is<DiagnosisData>(record)) {
         return 4;
-    if (is<RecoveryData>(record))
+    }
+    if (is<RecoveryData>(record)) {
         return 5;
-    if (is<ProfilingData>(record))
+    }
+    if (is<ProfilingData>(record)) {
         return 6;
-    if (is<FaultInjectData>(record))
+    }
+    if (is<FaultInjectData>(record)) {
         return 7;
+    }
     return 8;
 }

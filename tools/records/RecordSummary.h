@@ -1,7 +1,7 @@
 #ifndef ZEL_RECORDSUMMARY_H
 #define ZEL_RECORDSUMMARY_H
 
-#include "ZelData.h"
+#include <zel/ZelData.h>
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // zel-records: prints how many records of each kind a file of record lines
 // (a recording, for example) holds, or the first syntax error in it.
-#include "MessageDriver.h"
-#include "RecordSummary.h"
-#include "ZelException.h"
+#include "tools/records/RecordSummary.h"
+#include <zel/MessageDriver.h>
+#include <zel/ZelException.h>
 
 #include <iostream>
 #include <memory>

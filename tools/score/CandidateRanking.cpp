@@ -1,4 +1,4 @@
-#include "CandidateRanking.h"
+#include "tools/score/CandidateRanking.h"
 
 #include <algorithm>
 

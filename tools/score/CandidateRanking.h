@@ -1,8 +1,8 @@
 #ifndef ZEL_SCORE_CANDIDATERANKING_H
 #define ZEL_SCORE_CANDIDATERANKING_H
 
-#include "CandidateSet.h"
-#include "FaultSet.h"
+#include <zel/CandidateSet.h>
+#include <zel/FaultSet.h>
 
 #include <set>
 #include <string>

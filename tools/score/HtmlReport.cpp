@@ -1,14 +1,14 @@
-#include "HtmlReport.h"
+#include "tools/score/HtmlReport.h"
 
-#include "BoolValue.h"
-#include "CandidateRanking.h"
-#include "CommandData.h"
-#include "DiagnosisData.h"
-#include "FaultInjectData.h"
-#include "IntegerValue.h"
-#include "RealValue.h"
-#include "ScoreWriter.h"
-#include "SensorData.h"
+#include "tools/score/CandidateRanking.h"
+#include "tools/score/ScoreWriter.h"
+#include <zel/BoolValue.h>
+#include <zel/CommandData.h>
+#include <zel/DiagnosisData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/IntegerValue.h>
+#include <zel/RealValue.h>
+#include <zel/SensorData.h>
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #ifndef ZEL_SCORE_HTMLREPORT_H
 #define ZEL_SCORE_HTMLREPORT_H
 
-#include "Recording.h"
-#include "RunScore.h"
+#include "tools/score/Recording.h"
+#include "tools/score/RunScore.h"
 
 #include <cstdint>
 #include <map>

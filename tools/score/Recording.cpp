@@ -1,8 +1,8 @@
-#include "Recording.h"
+#include "tools/score/Recording.h"
 
-#include "MessageDriver.h"
-#include "ScenarioData.h"
-#include "ScenarioStatusData.h"
+#include <zel/MessageDriver.h>
+#include <zel/ScenarioData.h>
+#include <zel/ScenarioStatusData.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_SCORE_RECORDING_H
 #define ZEL_SCORE_RECORDING_H
 
-#include "ZelData.h"
+#include <zel/ZelData.h>
 
 #include <cstdint>
 #include <memory>

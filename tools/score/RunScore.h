@@ -1,7 +1,7 @@
 #ifndef ZEL_SCORE_RUNSCORE_H
 #define ZEL_SCORE_RUNSCORE_H
 
-#include "CandidateRanking.h"
+#include "tools/score/CandidateRanking.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "RunScorer.h"
+#include "tools/score/RunScorer.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #ifndef ZEL_SCORE_RUNSCORER_H
 #define ZEL_SCORE_RUNSCORER_H
 
-#include "Recording.h"
-#include "RunScore.h"
+#include "tools/score/Recording.h"
+#include "tools/score/RunScore.h"
 
-#include "DiagnosisData.h"
-#include "FaultInjectData.h"
-#include "ProfilingData.h"
-#include "RecoveryData.h"
+#include <zel/DiagnosisData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/ProfilingData.h>
+#include <zel/RecoveryData.h>
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "ScoreWriter.h"
+#include "tools/score/ScoreWriter.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_SCORE_SCOREWRITER_H
 #define ZEL_SCORE_SCOREWRITER_H
 
-#include "RunScore.h"
+#include "tools/score/RunScore.h"
 
 #include <nlohmann/json.hpp>
 

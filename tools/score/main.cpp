@@ -1,10 +1,10 @@
 // zel-score: scores recorded runs against the faults injected into them, as a
 // table, JSON or TSV over many runs, and writes an HTML report of one run.
-#include "HtmlReport.h"
-#include "Recording.h"
-#include "RunScorer.h"
-#include "ScoreWriter.h"
-#include "ZelException.h"
+#include "tools/score/HtmlReport.h"
+#include "tools/score/Recording.h"
+#include "tools/score/RunScorer.h"
+#include "tools/score/ScoreWriter.h"
+#include <zel/ZelException.h>
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "CheckCommand.h"
+#include "tools/vexo/CheckCommand.h"
 
 #include <iostream>
 #include <limits>
@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "ConstraintParserState.h"
-#include "HybridState.h"
-#include "ModelSummary.h"
-#include "Reader.h"
-#include "Scenario.h"
-#include "ScenarioReader.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Reader.h"
+#include "loading/Scenario.h"
+#include "loading/ScenarioReader.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
+#include "tools/check/ModelSummary.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ struct CheckFiles {
 
 // Reads the whole scenario; a bad line ends the check with its message.
 void readScenario(VexoReaders::ScenarioReader& reader) {
-    while (reader.hasMoreTelemetry())
+    while (reader.hasMoreTelemetry()) {
         reader.getTelemetry(std::numeric_limits<double>::max());
+    }
 }
 
 // Prints each file's section once it has loaded; throws the reader's message at the first failure.
@@ -34,23 +35,28 @@ void check(const CheckFiles& files) {
     VexoReaders::Reader reader;
     ModelSummary summary(model);
     VexoLoaders_Impl::initializeParsing();
-    if (!reader.readModel(model, files.model))
+    if (!reader.readModel(model, files.model)) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
     std::cout << "Model: " << files.model << "\n";
     summary.printModel(std::cout);
-    if (files.harness.empty())
+    if (files.harness.empty()) {
         return;
+    }
     std::unique_ptr<VexoSystemModel::HybridState> state(reader.initializeModel(model, files.harness));
-    if (!state)
+    if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
     std::cout << "Harness: " << files.harness << "\n";
     summary.printHarness(std::cout);
-    if (files.scenario.empty())
+    if (files.scenario.empty()) {
         return;
+    }
     VexoScenarioManager::Scenario scenario;
     std::unique_ptr<VexoReaders::ScenarioReader> scenarioReader(reader.createScenarioReader(files.scenario, scenario));
-    if (!scenarioReader)
+    if (!scenarioReader) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
     readScenario(*scenarioReader);
     std::cout << "Scenario: " << files.scenario << "\n";
     summary.printScenario(std::cout, scenario);

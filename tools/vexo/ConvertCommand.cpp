@@ -1,10 +1,10 @@
-#include "ConvertCommand.h"
+#include "tools/vexo/ConvertCommand.h"
 
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
-#include "Converter.h"
+#include "tools/vexo/Converter.h"
 
 void addConvertCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<VexoWriters::Converter::Options>();

@@ -1,17 +1,17 @@
-#include "Converter.h"
+#include "tools/vexo/Converter.h"
 
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 
-#include "ConstraintParserState.h"
-#include "HarnessWriter.h"
-#include "HybridState.h"
-#include "ModelWriter.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
+#include "tools/vexo/HarnessWriter.h"
+#include "tools/vexo/ModelWriter.h"
+#include "values/StringUtilities.h"
 
 namespace VexoWriters {
 
@@ -22,44 +22,50 @@ bool isHarness(const std::string& extension) { return extension == ".vah" || ext
 
 void loadModel(VexoSystemModel::SystemModel& model, const std::string& fileName) {
     VexoReaders::Reader reader;
-    if (!reader.readModel(model, fileName))
+    if (!reader.readModel(model, fileName)) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
 }
 
 std::ofstream openOutput(const std::string& fileName) {
     std::ofstream out(fileName);
-    if (!out)
+    if (!out) {
         throw std::runtime_error("Unable to open '" + fileName + "' for writing");
+    }
     return out;
 }
 
 void writeModel(const VexoSystemModel::SystemModel& model, const Converter::Options& options) {
     std::ofstream out = openOutput(options.output);
     const ModelWriter writer(model);
-    if (VexoUtilities::findFileExtension(options.output) == ".vam")
+    if (VexoUtilities::findFileExtension(options.output) == ".vam") {
         writer.writeAscii(out);
-    else if (options.nested)
+    } else if (options.nested) {
         writer.writeNestedXml(out);
-    else
+    } else {
         writer.writeFlatXml(out);
+    }
 }
 
 void convertHarness(VexoSystemModel::SystemModel& model, const Converter::Options& options) {
-    if (options.model.empty())
+    if (options.model.empty()) {
         throw std::runtime_error("A harness needs its model: give --model");
+    }
     loadModel(model, options.model);
     // Run parameters are process-wide: only this harness may set them.
     VexoParameters::Parameters::getInstance().reset();
     VexoReaders::Reader reader;
     std::unique_ptr<VexoSystemModel::HybridState> state(reader.initializeModel(model, options.input));
-    if (!state)
+    if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
+    }
     std::ofstream out = openOutput(options.output);
     const HarnessWriter writer(model, *state);
-    if (VexoUtilities::findFileExtension(options.output) == ".vah")
+    if (VexoUtilities::findFileExtension(options.output) == ".vah") {
         writer.writeAscii(out);
-    else
+    } else {
         writer.writeXml(out);
+    }
 }
 
 } // namespace
@@ -70,9 +76,10 @@ void Converter::convert(const Options& options) {
     // Same kind of file, other format.
     const bool models = isModel(from) && isModel(to) && from != to;
     const bool harnesses = isHarness(from) && isHarness(to) && from != to;
-    if (!models && !harnesses)
+    if (!models && !harnesses) {
         throw std::invalid_argument("Cannot convert '" + from + "' to '" + to +
                                     "': use .vam and .vxm for models, .vah and .vxh for harnesses");
+    }
     VexoLoaders_Impl::initializeParsing();
     VexoSystemModel::SystemModel model;
     if (models) {

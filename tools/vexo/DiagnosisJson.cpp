@@ -1,6 +1,6 @@
-#include "DiagnosisJson.h"
+#include "tools/vexo/DiagnosisJson.h"
 
-#include "Diagnosis.h"
+#include "api/Diagnosis.h"
 
 namespace VexoTools {
 
@@ -16,8 +16,9 @@ nlohmann::json faultJson(const VexoAPI::Fault& fault) {
 
 nlohmann::json candidateJson(const VexoAPI::FaultCandidate& candidate) {
     nlohmann::json faults = nlohmann::json::array();
-    for (unsigned long i = 0; i < candidate.size(); ++i)
+    for (unsigned long i = 0; i < candidate.size(); ++i) {
         faults.push_back(faultJson(*candidate[i]));
+    }
     return {{"probability", candidate.getProbability()},
             {"faults", faults},
             {"mode", candidate.getComponentModes().getLocations()},
@@ -28,8 +29,9 @@ nlohmann::json candidateJson(const VexoAPI::FaultCandidate& candidate) {
 
 nlohmann::json DiagnosisJson::toJson(const VexoAPI::Diagnosis& diagnosis, double time) {
     nlohmann::json candidates = nlohmann::json::array();
-    for (unsigned long i = 0; i < diagnosis.size(); ++i)
+    for (unsigned long i = 0; i < diagnosis.size(); ++i) {
         candidates.push_back(candidateJson(*diagnosis[i]));
+    }
     return {{"time", time}, {"faultless", diagnosis.isFaultless()}, {"candidates", candidates}};
 }
 

@@ -1,19 +1,19 @@
-#include "HarnessWriter.h"
+#include "tools/vexo/HarnessWriter.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "Component.h"
-#include "Covariance.h"
-#include "ExpressionTreePrintName.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Value.h"
-#include "Variable.h"
-#include "WriterText.h"
+#include "loading/Parameters.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Variable.h"
+#include "tools/vexo/WriterText.h"
+#include "values/ExpressionTreePrintName.h"
+#include "values/StringUtilities.h"
+#include "values/Value.h"
 
 namespace VexoWriters {
 
@@ -33,8 +33,9 @@ HarnessWriter::Pairs HarnessWriter::initialLocations() const {
     Pairs result;
     for (const auto* component : m_model.getComponents()) {
         const auto* location = m_state.getLocations().getLocation(*component);
-        if (!component->getLocations().empty() && location != nullptr)
+        if (!component->getLocations().empty() && location != nullptr) {
             result.emplace_back(names().getName(*component), names().getName(*location));
+        }
     }
     return result;
 }
@@ -45,8 +46,9 @@ HarnessWriter::Pairs HarnessWriter::outputs() const {
     std::sort(outputs.begin(), outputs.end(), std::less<const VexoSystemModel::Variable*>());
     const auto& noise = m_model.getCovariance().getSensorNoise();
     Pairs result;
-    for (std::size_t i = 0; i < outputs.size(); ++i)
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
         result.emplace_back(names().getName(*outputs[i]), numberText(noise(i, i)));
+    }
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -56,9 +58,10 @@ std::vector<std::vector<std::string>> HarnessWriter::states() const {
     std::vector<std::vector<std::string>> result;
     for (const auto* variable : m_model.getVariablePartition().states) {
         const auto* value = m_state.getValue(*variable);
-        if (value != nullptr)
+        if (value != nullptr) {
             result.push_back(
                 {names().getName(*variable), printer.printName(*value), numberText(variable->getProcessNoise())});
+        }
     }
     return result;
 }
@@ -68,71 +71,97 @@ HarnessWriter::Pairs HarnessWriter::parameters() {
     const auto& p = P::getInstance();
     static const char* const filters[] = {"constraints", "solvedconstraints", "equationsystem", "kalmanfilter"};
     Pairs result;
-    if (p.getFilterType() != P::DEFAULT_FILTER_TYPE)
+    if (p.getFilterType() != P::DEFAULT_FILTER_TYPE) {
         result.emplace_back("filterType", filters[p.getFilterType()]);
-    if (p.getMaximumCandidateCount() != P::DEFAULT_MAXIMUM_CANDIDATE_COUNT)
+    }
+    if (p.getMaximumCandidateCount() != P::DEFAULT_MAXIMUM_CANDIDATE_COUNT) {
         result.emplace_back("maximumCandidateCount", countText(p.getMaximumCandidateCount()));
-    if (p.getMaximumCandidatesToTry() != P::DEFAULT_MAXIMUM_CANDIDATES_TO_TRY)
+    }
+    if (p.getMaximumCandidatesToTry() != P::DEFAULT_MAXIMUM_CANDIDATES_TO_TRY) {
         result.emplace_back("maximumCandidatesToTry", countText(p.getMaximumCandidatesToTry()));
-    if (p.getMaximumCandidateGenerationTime() != P::DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME)
+    }
+    if (p.getMaximumCandidateGenerationTime() != P::DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME) {
         result.emplace_back("maximumCandidateGenerationTime", countText(p.getMaximumCandidateGenerationTime()));
-    if (p.getHistoryTime() != P::DEFAULT_HISTORY_TIME)
+    }
+    if (p.getHistoryTime() != P::DEFAULT_HISTORY_TIME) {
         result.emplace_back("historyTime", numberText(p.getHistoryTime()));
-    if (p.getMaximumCandidateSize() != P::DEFAULT_MAXIMUM_CANDIDATE_SIZE)
+    }
+    if (p.getMaximumCandidateSize() != P::DEFAULT_MAXIMUM_CANDIDATE_SIZE) {
         result.emplace_back("maximumCandidateSize", countText(p.getMaximumCandidateSize()));
-    if (p.getMinimumCandidateProbability() != P::DEFAULT_MINIMUM_CANDIDATE_PROBABILITY)
+    }
+    if (p.getMinimumCandidateProbability() != P::DEFAULT_MINIMUM_CANDIDATE_PROBABILITY) {
         result.emplace_back("minimumCandidateProbability", numberText(p.getMinimumCandidateProbability()));
-    if (p.isUsingDependencyGraphs() != P::DEFAULT_USING_DEPENDENCY_GRAPHS)
+    }
+    if (p.isUsingDependencyGraphs() != P::DEFAULT_USING_DEPENDENCY_GRAPHS) {
         result.emplace_back("useDependencyGraphs", truthText(p.isUsingDependencyGraphs()));
-    if (p.getIntegratorType() != P::DEFAULT_INTEGRATOR_TYPE)
+    }
+    if (p.getIntegratorType() != P::DEFAULT_INTEGRATOR_TYPE) {
         result.emplace_back("integrator", p.getIntegratorType() == 0 ? "euler" : "runge-kutta");
-    if (p.getNoiseType() != P::DEFAULT_NOISE_TYPE)
+    }
+    if (p.getNoiseType() != P::DEFAULT_NOISE_TYPE) {
         result.emplace_back("noiseModel",
                             p.getNoiseType() == VexoParameters::CONSTANT_NOISE ? "constant" : "percentage");
-    if (p.isTestNewerCandidatesFirst() != P::DEFAULT_TEST_NEWER_CANDIDATES_FIRST)
+    }
+    if (p.isTestNewerCandidatesFirst() != P::DEFAULT_TEST_NEWER_CANDIDATES_FIRST) {
         result.emplace_back("preferNewerCandidates", truthText(p.isTestNewerCandidatesFirst()));
-    if (p.isGenerateUniqueCandidates() != P::DEFAULT_GENERATE_UNIQUE_CANDIDATES)
+    }
+    if (p.isGenerateUniqueCandidates() != P::DEFAULT_GENERATE_UNIQUE_CANDIDATES) {
         result.emplace_back("generateUniqueCandidates", truthText(p.isGenerateUniqueCandidates()));
-    if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS)
+    }
+    if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS) {
         result.emplace_back("numberOfConsistencyChecks", countText(p.getNumberOfConsistencyChecks()));
-    if (p.getBacktrackingCommandCount() != P::DEFAULT_BACKTRACKING_COMMAND_COUNT)
+    }
+    if (p.getBacktrackingCommandCount() != P::DEFAULT_BACKTRACKING_COMMAND_COUNT) {
         result.emplace_back("commandsToBacktrackAcross", countText(p.getBacktrackingCommandCount()));
-    if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT)
+    }
+    if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT) {
         result.emplace_back("systemLocationChangesToBacktrackAcross", countText(p.getBacktrackingLocationCount()));
-    if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES)
+    }
+    if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES) {
         result.emplace_back("numberOfPotentialCandidatesToGenerate",
                             countText(p.getNumberOfPotentialCandidateToGenerate()));
+    }
     return result;
 }
 
 void HarnessWriter::writeAscii(std::ostream& out) const {
-    for (const auto& location : initialLocations())
+    for (const auto& location : initialLocations()) {
         out << "Component " << location.first << " " << location.second << "\n";
-    for (const auto* input : m_model.getVariablePartition().inputs)
+    }
+    for (const auto* input : m_model.getVariablePartition().inputs) {
         out << "InputVariable " << names().getName(*input) << "\n";
-    for (const auto& output : outputs())
+    }
+    for (const auto& output : outputs()) {
         out << "OutputVariable " << output.first << " " << output.second << "\n";
-    for (const auto& state : states())
+    }
+    for (const auto& state : states()) {
         out << "StateVariable " << state[0] << " " << state[1] << " " << state[2] << "\n";
-    for (const auto& parameter : parameters())
+    }
+    for (const auto& parameter : parameters()) {
         out << "Parameter " << parameter.first << " " << parameter.second << "\n";
+    }
 }
 
 void HarnessWriter::writeXml(std::ostream& out) const {
     out << "<?xml version=\"1.0\"?>\n<Harness>\n";
-    for (const auto& location : initialLocations())
+    for (const auto& location : initialLocations()) {
         out << "  <Component" << attribute("name", location.first) << attribute("initiallocation", location.second)
             << "/>\n";
-    for (const auto* input : m_model.getVariablePartition().inputs)
+    }
+    for (const auto* input : m_model.getVariablePartition().inputs) {
         out << "  <Variable" << attribute("name", names().getName(*input)) << attribute("input", "true") << "/>\n";
-    for (const auto& output : outputs())
+    }
+    for (const auto& output : outputs()) {
         out << "  <Variable" << attribute("name", output.first) << attribute("output", "true")
             << attribute("sensornoise", output.second) << "/>\n";
-    for (const auto& state : states())
+    }
+    for (const auto& state : states()) {
         out << "  <Variable" << attribute("name", state[0]) << attribute("state", "true")
             << attribute("initialvalue", state[1]) << attribute("processnoise", state[2]) << "/>\n";
-    for (const auto& parameter : parameters())
+    }
+    for (const auto& parameter : parameters()) {
         out << "  <Parameter" << attribute("name", parameter.first) << attribute("value", parameter.second) << "/>\n";
+    }
     out << "</Harness>\n";
 }
 

@@ -1,24 +1,24 @@
-#include "ModelWriter.h"
+#include "tools/vexo/ModelWriter.h"
 
 #include <map>
 #include <stdexcept>
 
-#include "Component.h"
-#include "Constraint.h"
-#include "DomainType.h"
-#include "EnumerationDomain.h"
-#include "ExpressionNode.h"
-#include "ExpressionTreePrintName.h"
-#include "IntervalDomain.h"
-#include "IntervalValue.h"
-#include "Location.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "StringUtilities.h"
-#include "SystemModel.h"
-#include "Transition.h"
-#include "Variable.h"
-#include "WriterText.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "tools/vexo/WriterText.h"
+#include "values/DomainType.h"
+#include "values/EnumerationDomain.h"
+#include "values/ExpressionNode.h"
+#include "values/ExpressionTreePrintName.h"
+#include "values/IntervalDomain.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
+#include "values/StringUtilities.h"
 
 namespace VexoWriters {
 
@@ -28,8 +28,9 @@ const VexoSystemModel::NameService& names() { return VexoSystemModel::NameServic
 
 std::string field(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& name) {
     for (const auto& f : fields) {
-        if (f.first == name)
+        if (f.first == name) {
             return f.second;
+        }
     }
     return "";
 }
@@ -38,8 +39,9 @@ std::string field(const std::vector<std::pair<std::string, std::string>>& fields
 std::string withoutBlanks(std::string text) {
     std::string result;
     for (const char c : text) {
-        if (c != ' ')
+        if (c != ' ') {
             result += c;
+        }
     }
     return result;
 }
@@ -55,8 +57,9 @@ std::string guardText(const VexoSystemModel::Transition& transition) {
 std::string resetText(const VexoSystemModel::Transition& transition) {
     std::string text;
     const VexoExpressionTreeNodes_Impl::ExpressionTreePrintName printer(true);
-    for (const auto& reset : transition.getResets())
+    for (const auto& reset : transition.getResets()) {
         text += names().getName(*reset.first) + "=" + withoutBlanks(printer.printName(*reset.second));
+    }
     return text;
 }
 
@@ -74,10 +77,12 @@ std::vector<ModelWriter::Declaration> ModelWriter::declarations() const {
     std::vector<Declaration> all;
     addDomains(all);
     addConstants(all);
-    for (const auto* component : m_model.getComponents())
+    for (const auto* component : m_model.getComponents()) {
         all.push_back({"Component", names().getName(*component), {}});
-    for (const auto* command : m_model.getCommands())
+    }
+    for (const auto* command : m_model.getCommands()) {
         all.push_back({"Command", names().getName(*command), {}});
+    }
     addVariables(all);
     return all;
 }
@@ -117,8 +122,9 @@ void ModelWriter::addConstants(std::vector<Declaration>& out) const {
 
 void ModelWriter::addVariables(std::vector<Declaration>& out) const {
     for (const auto* variable : m_model.getVariables()) {
-        if (variable->isDerivative())
+        if (variable->isDerivative()) {
             continue;
+        }
         const std::string domain = variable->getDomain() != nullptr ? names().getName(*variable->getDomain()) : "";
         out.push_back({"Variable",
                        names().getName(*variable),
@@ -132,22 +138,27 @@ void ModelWriter::addVariables(std::vector<Declaration>& out) const {
 std::vector<const VexoSystemModel::Transition*> ModelWriter::declaredTransitions() const {
     std::vector<const VexoSystemModel::Transition*> declared;
     for (const auto* transition : m_model.getTransitions()) {
-        if (transition->getFrom().getSelfTransition() != transition)
+        if (transition->getFrom().getSelfTransition() != transition) {
             declared.push_back(transition);
+        }
     }
     return declared;
 }
 
 std::string ModelWriter::asciiLine(const Declaration& d) {
     const auto& f = d.fields;
-    if (d.kind == "Domain" && field(f, "type") == "Interval")
+    if (d.kind == "Domain" && field(f, "type") == "Interval") {
         return "Domain " + d.name + " Interval " + field(f, "lowerbound") + " " + field(f, "upperbound");
-    if (d.kind == "Domain")
+    }
+    if (d.kind == "Domain") {
         return "Domain " + d.name + " Enumeration ( " + field(f, "values") + " )";
-    if (d.kind == "Constant" && field(f, "type") == "Interval")
+    }
+    if (d.kind == "Constant" && field(f, "type") == "Interval") {
         return "Constant " + d.name + " Interval " + field(f, "lowerbound") + " " + field(f, "upperbound");
-    if (d.kind == "Constant")
+    }
+    if (d.kind == "Constant") {
         return "Constant " + d.name + " Real " + field(f, "value");
+    }
     if (d.kind == "Variable") {
         const std::string domain = field(f, "domain");
         return "Variable " + d.name + " " + field(f, "type") + " " + field(f, "state") + " " +
@@ -159,29 +170,34 @@ std::string ModelWriter::asciiLine(const Declaration& d) {
 std::string ModelWriter::xmlElement(const Declaration& d, const std::string& name) {
     std::string text = "<" + d.kind + attribute("name", name);
     for (const auto& f : d.fields) {
-        if (!f.second.empty())
+        if (!f.second.empty()) {
             text += attribute(f.first, f.second);
+        }
     }
     return text + "/>";
 }
 
 void ModelWriter::writeAscii(std::ostream& out) const {
-    for (const auto& declaration : declarations())
+    for (const auto& declaration : declarations()) {
         out << asciiLine(declaration) << "\n";
-    for (const auto* component : m_model.getComponents()) {
-        for (const auto* location : component->getLocations())
-            out << "Location " << names().getName(*location) << " " << names().getName(*component) << "\n";
     }
     for (const auto* component : m_model.getComponents()) {
         for (const auto* location : component->getLocations()) {
-            for (const auto* constraint : m_model.getConstraints(*location))
-                out << "Constraint " << expression(*constraint) << " " << names().getName(*location) << " "
-                    << (constraint->isAssignment() ? "true" : "false") << "\n";
+            out << "Location " << names().getName(*location) << " " << names().getName(*component) << "\n";
         }
     }
-    for (const auto* constraint : m_model.getConstraints())
+    for (const auto* component : m_model.getComponents()) {
+        for (const auto* location : component->getLocations()) {
+            for (const auto* constraint : m_model.getConstraints(*location)) {
+                out << "Constraint " << expression(*constraint) << " " << names().getName(*location) << " "
+                    << (constraint->isAssignment() ? "true" : "false") << "\n";
+            }
+        }
+    }
+    for (const auto* constraint : m_model.getConstraints()) {
         out << "Constraint " << expression(*constraint) << " NONE " << (constraint->isAssignment() ? "true" : "false")
             << "\n";
+    }
     for (const auto* transition : declaredTransitions()) {
         const std::string guard = guardText(*transition);
         const std::string reset = resetText(*transition);
@@ -193,29 +209,34 @@ void ModelWriter::writeAscii(std::ostream& out) const {
 
 void ModelWriter::writeFlatXml(std::ostream& out) const {
     out << "<?xml version=\"1.0\"?>\n<System type=\"Flat\">\n";
-    for (const auto& declaration : declarations())
+    for (const auto& declaration : declarations()) {
         out << "  " << xmlElement(declaration, declaration.name) << "\n";
-    for (const auto* component : m_model.getComponents()) {
-        for (const auto* location : component->getLocations())
-            out << "  <Location" << attribute("name", names().getName(*location))
-                << attribute("component", names().getName(*component)) << "/>\n";
     }
     for (const auto* component : m_model.getComponents()) {
         for (const auto* location : component->getLocations()) {
-            for (const auto* constraint : m_model.getConstraints(*location))
+            out << "  <Location" << attribute("name", names().getName(*location))
+                << attribute("component", names().getName(*component)) << "/>\n";
+        }
+    }
+    for (const auto* component : m_model.getComponents()) {
+        for (const auto* location : component->getLocations()) {
+            for (const auto* constraint : m_model.getConstraints(*location)) {
                 out << "  <Constraint" << attribute("expression", expression(*constraint))
                     << attribute("location", names().getName(*location))
                     << attribute("assignmentconstraint", constraint->isAssignment() ? "true" : "false") << "/>\n";
+            }
         }
     }
-    for (const auto* constraint : m_model.getConstraints())
+    for (const auto* constraint : m_model.getConstraints()) {
         out << "  <Constraint" << attribute("expression", expression(*constraint))
             << attribute("assignmentconstraint", constraint->isAssignment() ? "true" : "false") << "/>\n";
-    for (const auto* transition : declaredTransitions())
+    }
+    for (const auto* transition : declaredTransitions()) {
         out << "  <Transition" << attribute("from", names().getName(transition->getFrom()))
             << attribute("to", names().getName(transition->getTo()))
             << attribute("probability", numberText(transition->getProbability()))
             << optional("guard", guardText(*transition)) << optional("reset", resetText(*transition)) << "/>\n";
+    }
     out << "</System>\n";
 }
 
@@ -223,25 +244,29 @@ void ModelWriter::writeNestedXml(std::ostream& out) const {
     auto all = declarations();
     // Nested constants carry their value as one text.
     for (auto& d : all) {
-        if (d.kind == "Constant" && field(d.fields, "type") == "Interval")
+        if (d.kind == "Constant" && field(d.fields, "type") == "Interval") {
             d.fields = {{"type", "Interval"},
                         {"value", "[" + field(d.fields, "lowerbound") + " , " + field(d.fields, "upperbound") + "]"}};
+        }
     }
     out << "<?xml version=\"1.0\"?>\n<System type=\"Nested\">\n";
     for (const auto& d : all) {
         if (d.kind != "Component" && names().findComponent(qualifier(d.name), true, nullptr) == nullptr) {
-            if (!qualifier(d.name).empty())
+            if (!qualifier(d.name).empty()) {
                 throw std::runtime_error("'" + d.name + "' belongs to no component and cannot be written nested");
+            }
             out << "  " << xmlElement(d, d.name) << "\n";
         }
     }
     for (const auto* component : m_model.getComponents()) {
-        if (component->getContainer() == nullptr)
+        if (component->getContainer() == nullptr) {
             writeNestedComponent(out, *component, all, "  ");
+        }
     }
-    for (const auto* constraint : m_model.getConstraints())
+    for (const auto* constraint : m_model.getConstraints()) {
         out << "  <Constraint" << attribute("expression", expression(*constraint))
             << attribute("assignmentconstraint", constraint->isAssignment() ? "true" : "false") << "/>\n";
+    }
     out << "</System>\n";
 }
 
@@ -250,21 +275,25 @@ void ModelWriter::writeNestedComponent(std::ostream& out, const VexoSystemModel:
     const std::string& name = names().getName(component);
     out << indent << "<Component" << attribute("name", bare(name)) << ">\n";
     for (const auto& d : all) {
-        if (d.kind != "Component" && qualifier(d.name) == name)
+        if (d.kind != "Component" && qualifier(d.name) == name) {
             out << indent << "  " << xmlElement(d, bare(d.name)) << "\n";
+        }
     }
     for (const auto* inner : m_model.getComponents()) {
-        if (inner->getContainer() == &component)
+        if (inner->getContainer() == &component) {
             writeNestedComponent(out, *inner, all, indent + "  ");
+        }
     }
-    for (const auto* location : component.getLocations())
+    for (const auto* location : component.getLocations()) {
         writeNestedLocation(out, *location, indent + "  ");
+    }
     for (const auto* transition : declaredTransitions()) {
-        if (&transition->getFrom().getComponent() == &component)
+        if (&transition->getFrom().getComponent() == &component) {
             out << indent << "  <Transition" << attribute("from", bare(names().getName(transition->getFrom())))
                 << attribute("to", bare(names().getName(transition->getTo())))
                 << attribute("probability", numberText(transition->getProbability()))
                 << optional("guard", guardText(*transition)) << optional("reset", resetText(*transition)) << "/>\n";
+        }
     }
     out << indent << "</Component>\n";
 }
@@ -272,9 +301,10 @@ void ModelWriter::writeNestedComponent(std::ostream& out, const VexoSystemModel:
 void ModelWriter::writeNestedLocation(std::ostream& out, const VexoSystemModel::Location& location,
                                       const std::string& indent) const {
     out << indent << "<Location" << attribute("name", bare(names().getName(location))) << ">\n";
-    for (const auto* constraint : m_model.getConstraints(location))
+    for (const auto* constraint : m_model.getConstraints(location)) {
         out << indent << "  <Constraint" << attribute("expression", expression(*constraint))
             << attribute("assignmentconstraint", constraint->isAssignment() ? "true" : "false") << "/>\n";
+    }
     out << indent << "</Location>\n";
 }
 

@@ -1,11 +1,11 @@
-#include "RunCommand.h"
+#include "tools/vexo/RunCommand.h"
 
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
-#include "ScenarioRun.h"
+#include "tools/vexo/ScenarioRun.h"
 
 void addRunCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<VexoTools::ScenarioRun::Options>();

@@ -1,4 +1,4 @@
-#include "ScenarioSimulation.h"
+#include "tools/vexo/ScenarioSimulation.h"
 
 #include <stdlib.h>
 
@@ -10,11 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "CommandData.h"
-#include "FaultInjectData.h"
-#include "ScenarioData.h"
-#include "SensorData.h"
-#include "Vexo.h"
+#include "api/Vexo.h"
+#include <zel/CommandData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/ScenarioData.h>
+#include <zel/SensorData.h>
 
 namespace VexoTools {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SignalMapping.h"
+#include "peers/da/SignalMapping.h"
 
 namespace VexoAPI {
 class FaultCandidate;

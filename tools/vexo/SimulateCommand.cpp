@@ -1,11 +1,11 @@
-#include "SimulateCommand.h"
+#include "tools/vexo/SimulateCommand.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
-#include "ScenarioSimulation.h"
+#include "tools/vexo/ScenarioSimulation.h"
 
 namespace {
 

@@ -12,8 +12,9 @@ inline std::string numberText(double value) {
     char text[40];
     for (int precision = 15; precision <= 17; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
-        if (std::strtod(text, nullptr) == value)
+        if (std::strtod(text, nullptr) == value) {
             break;
+        }
     }
     return text;
 }

@@ -4,11 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "CheckCommand.h"
-#include "ConvertCommand.h"
-#include "Parameters.h"
-#include "RunCommand.h"
-#include "SimulateCommand.h"
+#include "loading/Parameters.h"
+#include "tools/vexo/CheckCommand.h"
+#include "tools/vexo/ConvertCommand.h"
+#include "tools/vexo/RunCommand.h"
+#include "tools/vexo/SimulateCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app("Vexo diagnosis engine tools", "vexo");

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Diagnosis.h"
+#include "api/Diagnosis.h"
 
 using VexoAPI::Diagnosis;
 using VexoAPI::Fault;

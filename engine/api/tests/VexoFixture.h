@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "Diagnosis.h"
-#include "Tracing.h"
-#include "Vexo.h"
+#include "api/Diagnosis.h"
+#include "api/Tracing.h"
+#include "api/Vexo.h"
 
 // A fresh facade per test whose trace is kept in memory, with the shipped examples at hand.
 class VexoFixture : public ::testing::Test {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Tracing.h"
-#include "VexoFixture.h"
+#include "api/Tracing.h"
+#include "api/tests/VexoFixture.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ TEST_F(VexoOrderTest, EachOperationNamesWhatMustBeLoadedFirst) {
         SetUp();
         EXPECT_EQ(runtimeMessage(*m_vexo, c.call), c.withoutModel) << c.name;
         m_vexo->loadModel(dataFile("electrical.vam"));
-        if (*c.withoutHarness != '\0')
+        if (*c.withoutHarness != '\0') {
             EXPECT_EQ(runtimeMessage(*m_vexo, c.call), c.withoutHarness) << c.name;
+        }
     }
 }
 
@@ -73,8 +74,9 @@ TEST_F(VexoOrderTest, NegativeTimesAreRefusedBeforeAnythingElse) {
         {[](VexoAPI::Vexo& v) { v.resetState(-1, "x", "1"); }, "Cannot reset state for negative time step."},
         {[](VexoAPI::Vexo& v) { v.step(-0.5); }, "Cannot step for negative time step."},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(runtimeMessage(*m_vexo, c.call), std::string("invalid argument: ") + c.message);
+    }
 }
 
 TEST_F(VexoOrderTest, ASecondModelOrHarnessNeedsAResetFirst) {

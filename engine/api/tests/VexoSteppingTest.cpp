@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "VexoFixture.h"
+#include "api/tests/VexoFixture.h"
 
 class VexoSteppingTest : public VexoFixture {};
 
@@ -61,8 +61,9 @@ TEST_F(VexoSteppingTest, TheDiagnosisRanksTheLoadFailureFirst) {
     EXPECT_EQ(top.getFromLocationName(), "Load.nominal");
     EXPECT_EQ(top.getComponentName(), "Load");
     EXPECT_EQ(top.getTime(), 3);
-    for (unsigned long i = 1; i < diagnosis->size(); ++i)
+    for (unsigned long i = 1; i < diagnosis->size(); ++i) {
         EXPECT_GE((*diagnosis)[i - 1]->getProbability(), (*diagnosis)[i]->getProbability());
+    }
     EXPECT_TRUE(diagnosis->invariant());
 }
 

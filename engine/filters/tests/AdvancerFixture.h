@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "HybridState.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "SystemModelFactory.h"
-#include "Variable.h"
+#include "model/Bindings.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/SystemModelFactory.h"
+#include "model/Variable.h"
+#include "values/BooleanValue.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
 
 // A fresh model per test, with shorthands for variables, values and hybrid states.
 class AdvancerFixture : public ::testing::Test {

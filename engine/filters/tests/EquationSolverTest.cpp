@@ -2,10 +2,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Constraint.h"
-#include "SolverFixture.h"
-#include "TreeSearch.h"
-#include "VariableOperandNode.h"
+#include "filters/tests/SolverFixture.h"
+#include "model/Constraint.h"
+#include "values/TreeSearch.h"
+#include "values/VariableOperandNode.h"
 
 namespace {
 

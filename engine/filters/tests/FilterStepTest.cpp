@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "../../model/tests/ModelFixture.h"
-#include "Candidate.h"
-#include "Component.h"
-#include "ConstraintSystem.h"
-#include "Filter.h"
-#include "FilterFactory.h"
-#include "HybridState.h"
-#include "Inconsistency.h"
-#include "KalmanFilter.h"
-#include "Location.h"
-#include "Parameters.h"
-#include "SolvedConstraintSystem.h"
-#include "StateSpaceEquationFilter.h"
-#include "Telemetry.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "filters/ConstraintSystem.h"
+#include "filters/Filter.h"
+#include "filters/FilterFactory.h"
+#include "filters/Inconsistency.h"
+#include "filters/KalmanFilter.h"
+#include "filters/SolvedConstraintSystem.h"
+#include "filters/StateSpaceEquationFilter.h"
+#include "loading/Parameters.h"
+#include "loading/Telemetry.h"
+#include "model/Component.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "reasoning/Candidate.h"
 
 using VexoCandidate::Candidate;
 using VexoFilters::Filter;
@@ -61,8 +61,9 @@ protected:
 
     // The state in `where` with x = x0 and the derivative x' = rate (unknown when NaN).
     HybridState stateIn(const Location* where, double x0, double rate, bool justify = false) {
-        if (rate == rate)
+        if (rate == rate) {
             setReal(*x->getDerivative(), rate);
+        }
         const Location* map[1] = {where};
         HybridState::ValueMap values;
         values[x] = new VexoValue::RealValue(x0, nullptr, true);
@@ -71,8 +72,9 @@ protected:
 
     static std::unique_ptr<Telemetry> telemetry(const std::vector<std::pair<const Variable*, double>>& inputs) {
         auto reported = std::make_unique<Telemetry>();
-        for (const auto& entry : inputs)
+        for (const auto& entry : inputs) {
             reported->reportInputVariableValue(*entry.first, new VexoValue::RealValue(entry.second, nullptr, true));
+        }
         return reported;
     }
 
@@ -254,8 +256,9 @@ TEST_F(FilterStepTest, FactoryMakesEachFilterKindAndNothingForOtherValues) {
         {VexoParameters::KALMAN_FILTER,
          [](const Filter* f) { return dynamic_cast<const VexoFilters_Impl::KalmanFilter*>(f) != nullptr; }},
     };
-    for (const auto& kind : kinds)
+    for (const auto& kind : kinds) {
         EXPECT_TRUE(kind.second(Filter::createInstance(kind.first, *model).get())) << kind.first;
+    }
     EXPECT_EQ(FilterFactory::createInstance(static_cast<VexoParameters::FilterType>(7), *model), nullptr);
 }
 

@@ -2,11 +2,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "Covariance.h"
-#include "FilterFactory.h"
-#include "KalmanFilter.h"
-#include "ParameterSetter.h"
-#include "StateSpaceFixture.h"
+#include "filters/FilterFactory.h"
+#include "filters/KalmanFilter.h"
+#include "filters/tests/StateSpaceFixture.h"
+#include "loading/ParameterSetter.h"
+#include "model/Covariance.h"
 
 namespace {
 

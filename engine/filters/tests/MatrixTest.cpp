@@ -3,9 +3,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "ColumnVector.h"
-#include "Matrix.h"
-#include "SquareMatrix.h"
+#include "filters/ColumnVector.h"
+#include "filters/Matrix.h"
+#include "filters/SquareMatrix.h"
 
 using namespace VexoMatrix;
 

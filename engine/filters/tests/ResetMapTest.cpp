@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "RealValue.h"
-#include "ResetMap.h"
-#include "Variable.h"
+#include "filters/ResetMap.h"
+#include "model/Variable.h"
+#include "values/RealValue.h"
 
 using VexoFilters::ResetMap;
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Bindings.h"
-#include "ConstraintParser.h"
-#include "ConstraintParserState.h"
-#include "EquationSolver.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "SystemModelLoader.h"
-#include "Value.h"
-#include "VariablePartition.h"
+#include "filters/EquationSolver.h"
+#include "loading/ConstraintParser.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/SystemModelLoader.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/VariablePartition.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/Value.h"
 
 // A fresh model with real variables declared by name, constraint texts parsed against them, and a
 // partition the solver works over.

@@ -2,11 +2,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "ConstraintSystem.h"
-#include "FilterFactory.h"
-#include "KalmanFilter.h"
-#include "StateSpaceEquationFilter.h"
-#include "StateSpaceFixture.h"
+#include "filters/ConstraintSystem.h"
+#include "filters/FilterFactory.h"
+#include "filters/KalmanFilter.h"
+#include "filters/StateSpaceEquationFilter.h"
+#include "filters/tests/StateSpaceFixture.h"
 
 namespace {
 
@@ -142,10 +142,11 @@ TEST_F(LinearAgreementTest, ConstraintAndEquationSystemsPredictTheSameOverManySt
                 const double predicted[3] = {magnitude(states[k].getValue(variable("x"))),
                                              magnitude(states[k].getValue(variable("v"))), valueOf("y")};
                 for (int j = 0; j < 3; ++j) {
-                    if (k == 0)
+                    if (k == 0) {
                         reference[j] = predicted[j];
-                    else
+                    } else {
                         ASSERT_NEAR(predicted[j], reference[j], 1e-9) << "kind " << kinds[k] << " step " << i;
+                    }
                 }
             }
             previous = std::move(now);

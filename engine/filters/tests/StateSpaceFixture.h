@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "Candidate.h"
-#include "Filter.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "SolverFixture.h"
-#include "SystemLocation.h"
-#include "Telemetry.h"
-#include "Variable.h"
+#include "filters/Filter.h"
+#include "filters/tests/SolverFixture.h"
+#include "loading/Telemetry.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/SystemLocation.h"
+#include "model/Variable.h"
+#include "reasoning/Candidate.h"
 
 // A pump that is on or off, with real variables and constraints declared by text, driven one time
 // step at a time through the filter base as the reasoner would.
@@ -52,19 +52,22 @@ protected:
     HybridState stateIn(const VexoSystemModel::Location* where, const Readings& values) {
         const VexoSystemModel::Location* map[1] = {where};
         HybridState::ValueMap initial;
-        for (const auto& entry : values)
+        for (const auto& entry : values) {
             initial[&variable(entry.first)] = new VexoValue::RealValue(entry.second, nullptr, true);
+        }
         return HybridState(VexoSystemModel::SystemLocation(map, *model), initial, *model, false);
     }
 
     std::unique_ptr<Telemetry> telemetry(const Readings& inputValues, const Readings& observed = {}) {
         auto reported = std::make_unique<Telemetry>();
-        for (const auto& entry : inputValues)
+        for (const auto& entry : inputValues) {
             reported->reportInputVariableValue(variable(entry.first),
                                                new VexoValue::RealValue(entry.second, nullptr, true));
-        for (const auto& entry : observed)
+        }
+        for (const auto& entry : observed) {
             reported->reportOutputVariableValue(variable(entry.first),
                                                 new VexoValue::RealValue(entry.second, nullptr, true));
+        }
         return reported;
     }
 

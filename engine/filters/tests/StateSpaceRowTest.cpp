@@ -1,13 +1,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Coefficients.h"
-#include "ConstantOperandNode.h"
-#include "CreateMatrixRow.h"
-#include "Interval.h"
-#include "IntervalValue.h"
-#include "SolverFixture.h"
-#include "TreeShape.h"
+#include "filters/Coefficients.h"
+#include "filters/CreateMatrixRow.h"
+#include "filters/TreeShape.h"
+#include "filters/tests/SolverFixture.h"
+#include "values/ConstantOperandNode.h"
+#include "values/Interval.h"
+#include "values/IntervalValue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "AdvancerFixture.h"
-#include "ResetMap.h"
-#include "SquareMatrix.h"
-#include "StateVariableAdvancer.h"
+#include "filters/ResetMap.h"
+#include "filters/SquareMatrix.h"
+#include "filters/StateVariableAdvancer.h"
+#include "filters/tests/AdvancerFixture.h"
 
 using VexoFilters::ResetMap;
 using VexoFilters_Impl::StateVariableAdvancer;
@@ -39,8 +39,9 @@ protected:
         // Only the advanced state's own covariance derivative may move its covariance.
         VexoMatrix::SquareMatrix elsewhere(state.getStateErrorCovarianceDerivative().rows());
         elsewhere.setAll(100.0);
-        for (HybridState* stage : {&k2, &k3, &k4})
+        for (HybridState* stage : {&k2, &k3, &k4}) {
             stage->setStateErrorCovarianceDerivative(elsewhere);
+        }
         switch (operation) {
         case Operation::SINGLE_STEP:
             advancer.advanceState(state, dt, resets);
@@ -182,14 +183,16 @@ TEST_F(StateVariableAdvancerTest, RungeKuttaCombinesFarApartStagesAndLeavesThemA
     const Variable& x = stateVariable();
     HybridState state = realState(x, 1.0, 1e10);
     HybridState k2(state), k3(state), k4(state);
-    for (HybridState* stage : {&k2, &k3, &k4})
+    for (HybridState* stage : {&k2, &k3, &k4}) {
         setRate(*stage, x, 0.1);
+    }
     StateVariableAdvancer(model->getVariablePartition().states).advanceState(state, k2, k3, k4, 0.6, ResetMap());
     ASSERT_TRUE(asReal(state.getValue(x)).isKnown());
     EXPECT_NEAR(magnitude(state, x), 1.0 + 0.1 * (1e10 + 0.5), 1e-5);
     EXPECT_EQ(asReal(state.getDerivativeValue(x)).getMagnitude(), 1e10);
-    for (const HybridState* stage : {&k2, &k3, &k4})
+    for (const HybridState* stage : {&k2, &k3, &k4}) {
         EXPECT_EQ(asReal(stage->getDerivativeValue(x)).getMagnitude(), 0.1);
+    }
 }
 
 TEST_F(StateVariableAdvancerTest, OtherRatesStepUsesTheRatesStateDerivativesOnly) {

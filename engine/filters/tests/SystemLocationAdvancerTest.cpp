@@ -1,15 +1,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AdvancerFixture.h"
-#include "Component.h"
-#include "ConstantOperandNode.h"
-#include "Location.h"
-#include "OperatorNode.h"
-#include "Sampling.h"
-#include "SystemLocationAdvancer.h"
-#include "Transition.h"
-#include "VariableOperandNode.h"
+#include "filters/SystemLocationAdvancer.h"
+#include "filters/tests/AdvancerFixture.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/Sampling.h"
+#include "values/VariableOperandNode.h"
 
 using VexoFilters_Impl::SystemLocationAdvancer;
 using VexoParameters::TransitionType;
@@ -35,10 +35,12 @@ protected:
     SystemLocationAdvancerTest() {
         const VexoSystemModel::Component* first = factory->createComponent(0, nullptr);
         const VexoSystemModel::Component* second = factory->createComponent(1, nullptr);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             a.push_back(factory->createLocation(*first));
-        for (int i = 0; i < 2; ++i)
+        }
+        for (int i = 0; i < 2; ++i) {
             b.push_back(factory->createLocation(*second));
+        }
         g = factory->createRealVariable(false, nullptr);
         advancer = makeAdvancer();
     }
@@ -170,16 +172,18 @@ protected:
         VexoUtilities::resetSampling();
         std::srand(seed);
         std::vector<double> draws;
-        for (unsigned long i = 0; i < count; ++i)
+        for (unsigned long i = 0; i < count; ++i) {
             draws.push_back(std::rand() / 2147483647.0);
+        }
         VexoUtilities::resetSampling();
         std::srand(seed);
         return draws;
     }
     static unsigned long firedAmong(const std::vector<double>& draws, unsigned long rounds) {
         unsigned long fired = 0;
-        for (unsigned long i = 0; i < rounds; ++i)
+        for (unsigned long i = 0; i < rounds; ++i) {
             fired += draws[i] <= PROBABILITY ? 1 : 0;
+        }
         return fired;
     }
     // Fixes the tally order: a0 before a1, or the reverse.
@@ -188,9 +192,11 @@ protected:
         target.getReferenceSystemLocation(at(a0First ? a[1] : a[0], b[0]));
     }
     unsigned seedWithFired(unsigned long wanted) const {
-        for (unsigned seed = 1;; ++seed)
-            if (firedAmong(drawsAfter(seed, SAMPLES), SAMPLES) == wanted)
+        for (unsigned seed = 1;; ++seed) {
+            if (firedAmong(drawsAfter(seed, SAMPLES), SAMPLES) == wanted) {
                 return seed;
+            }
+        }
     }
 
     const Variable* reset = nullptr;
@@ -296,8 +302,9 @@ TEST_F(SystemLocationAdvancerTest, DrawsWithoutSpreadAreTheKnownMagnitudesAndIns
     const Variable& input = *factory->createRealVariable(false, nullptr);
     const Variable& flag = *factory->createBooleanVariable(false);
     input.makeInput();
-    for (const Variable* v : {g, &unknown, &input, &flag})
+    for (const Variable* v : {g, &unknown, &input, &flag}) {
         model->addAutonomousVariable(*v);
+    }
     setReal(*g, 2.5);
     setReal(input, 4.0);
     setBoolean(flag, true);

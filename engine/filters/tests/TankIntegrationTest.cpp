@@ -1,13 +1,13 @@
 #include <cmath>
 #include <memory>
 
-#include "../../loading/tests/LoadingFixture.h"
-#include "Bindings.h"
-#include "Candidate.h"
-#include "Filter.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "Telemetry.h"
+#include "filters/Filter.h"
+#include "loading/Telemetry.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "reasoning/Candidate.h"
+#include "values/RealValue.h"
 
 using VexoCandidate::Candidate;
 using VexoParameters::Parameters;

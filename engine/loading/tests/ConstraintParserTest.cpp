@@ -1,13 +1,13 @@
 #include <stdexcept>
 
-#include "ConstantOperandNode.h"
-#include "ConstraintParser.h"
-#include "EnumerationValue.h"
-#include "ExpressionNode.h"
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "SystemModelLoader.h"
+#include "loading/ConstraintParser.h"
+#include "loading/SystemModelLoader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/NameService.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationValue.h"
+#include "values/ExpressionNode.h"
+#include "values/OperatorNode.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ protected:
         m_loader = std::make_unique<VexoLoaders::SystemModelLoader>(*m_model, true);
         m_loader->createEnumerationDomain("Mode", "on off open ");
         m_loader->createEnumerationDomain("Valve", "open shut ");
-        for (const char* name : {"x", "y", "z"})
+        for (const char* name : {"x", "y", "z"}) {
             m_loader->createVariable(name, "Real", false, "");
+        }
         m_loader->createVariable("b", "Boolean", false, "");
         m_loader->createVariable("mode", "Enumeration", false, "Mode");
         m_loader->createVariable("valve", "Enumeration", false, "Valve");
@@ -79,8 +80,9 @@ TEST_F(ConstraintParserTest, PrecedenceAndAssociativityShapeTheTree) {
         {"mode + 2", "(mode)+(2)"},
         {"1.5*x", "(1.50000000000000000000)*(x)"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+    }
 }
 
 TEST_F(ConstraintParserTest, LexicalAndSyntaxErrorsCarryTheFirstMessage) {
@@ -102,8 +104,9 @@ TEST_F(ConstraintParserTest, LexicalAndSyntaxErrorsCarryTheFirstMessage) {
         {"b =>= b", "In expression 'b =>= b': syntax error"},
         {"x y", "In expression 'x y': syntax error"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+    }
 }
 
 TEST_F(ConstraintParserTest, OperandKindsAreCheckedWithTheirMessages) {
@@ -123,8 +126,9 @@ TEST_F(ConstraintParserTest, OperandKindsAreCheckedWithTheirMessages) {
                          "operands"},
         {"x != b", "In expression 'x != b': Attempt to apply equality operator '!=' to uncomparable operands"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(outcome(c.text), c.expected) << c.text;
+    }
     EXPECT_EQ(outcome("TRUE"), "In expression 'TRUE': Identifier 'TRUE' is not the name of a " + unknown);
     EXPECT_EQ(outcome("sinx > 1"), "In expression 'sinx > 1': Identifier 'sinx' is not the name of a " + unknown);
 }

@@ -3,20 +3,20 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "BooleanValue.h"
-#include "Component.h"
-#include "Covariance.h"
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "ParameterSetter.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "RunInitializer.h"
-#include "SquareMatrix.h"
-#include "Value.h"
-#include "ValueCreator.h"
-#include "Variable.h"
-#include "VariablePartition.h"
+#include "filters/SquareMatrix.h"
+#include "loading/ParameterSetter.h"
+#include "loading/Parameters.h"
+#include "loading/RunInitializer.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "model/VariablePartition.h"
+#include "values/BooleanValue.h"
+#include "values/RealValue.h"
+#include "values/Value.h"
+#include "values/ValueCreator.h"
 
 namespace {
 
@@ -82,8 +82,9 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages) {
         const std::string file =
             writeFile(std::string("Component P on\nStateVariable P.h 1\n") + c.lines + "\n", ".vah");
         std::string expected = c.expected;
-        if (expected.find("FILE") != std::string::npos)
+        if (expected.find("FILE") != std::string::npos) {
             expected.replace(expected.find("FILE"), 4, file);
+        }
         m_state.reset(m_reader.initializeModel(*m_model, file));
         EXPECT_EQ(m_state, nullptr) << c.lines;
         EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.lines;

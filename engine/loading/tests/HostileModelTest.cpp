@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "NameService.h"
-#include "Scenario.h"
-#include "VASReader.h"
-#include "XmlFixture.h"
+#include "loading/Scenario.h"
+#include "loading/VASReader.h"
+#include "loading/tests/XmlFixture.h"
+#include "model/NameService.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ protected:
     static std::string repeat(const std::string& text, size_t count) {
         std::string result;
         result.reserve(text.size() * count);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             result += text;
+        }
         return result;
     }
 
@@ -64,10 +65,11 @@ TEST_F(HostileModelTest, HostileModelsGiveMessages) {
         SetUp();
         const std::string text = c.text();
         const std::string outcome = std::string(c.extension) == ".vxm" ? loadXmlModel(text) : loadModel(text);
-        if (*c.expected == '\0')
+        if (*c.expected == '\0') {
             EXPECT_EQ(outcome, "");
-        else
+        } else {
             EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome.substr(0, 200);
+        }
     }
 }
 
@@ -96,14 +98,16 @@ TEST_F(HostileModelTest, MillionTimesScenarioReadsThrough) {
     ASSERT_EQ(loadHarness("Component P on\nOutputVariable P.y\n"), "");
     std::string text;
     const int times = 1000000;
-    for (int t = 0; t < times; ++t)
+    for (int t = 0; t < times; ++t) {
         text += std::to_string(t) + " STEP\n";
+    }
     std::istringstream input(text);
     VexoScenarioManager::Scenario scenario;
     VexoReaders_Impl::VASReader reader(input, scenario);
     int calls = 0;
-    for (double time = 0; reader.hasMoreTelemetry() && calls <= times; ++calls)
+    for (double time = 0; reader.hasMoreTelemetry() && calls <= times; ++calls) {
         time += reader.getTelemetry(time) + 1;
+    }
     EXPECT_FALSE(reader.hasMoreTelemetry());
 }
 

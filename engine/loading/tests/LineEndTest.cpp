@@ -4,12 +4,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "ExpressionNode.h"
-#include "LoadingFixture.h"
-#include "Scenario.h"
-#include "ScenarioReader.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "loading/Scenario.h"
+#include "loading/ScenarioReader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "values/ExpressionNode.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ std::string fileText(const std::string& path) {
 std::string withCrlf(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n')
+        if (c == '\n') {
             out += '\r';
+        }
         out += c;
     }
     return out;
@@ -38,26 +39,32 @@ protected:
         std::ostringstream out;
         const std::string modelError = loadModel(model);
         const std::string harnessError = modelError.empty() ? loadHarness(harness) : "";
-        if (!modelError.empty() || !harnessError.empty())
+        if (!modelError.empty() || !harnessError.empty()) {
             return modelError + harnessError;
+        }
         // Guards print as addresses in the model's own listing; their trees are what counts.
         std::ostringstream listing;
         listing << *m_model;
         out << std::regex_replace(listing.str(), std::regex("0x[0-9a-f]+"), "") << "\n";
-        for (const auto* transition : m_model->getTransitions())
-            if (transition->getGuard() != nullptr)
+        for (const auto* transition : m_model->getTransitions()) {
+            if (transition->getGuard() != nullptr) {
                 out << transition->getGuard()->getExpression()->toString(true) << "\n";
+            }
+        }
         out << m_model->getCovariance().getProcessNoise() << "\n" << m_model->getCovariance().getSensorNoise() << "\n";
-        for (const auto* output : m_model->getVariablePartition().outputs)
+        for (const auto* output : m_model->getVariablePartition().outputs) {
             out << output->getSensorNoise() << " ";
+        }
         VexoScenarioManager::Scenario loaded;
         std::unique_ptr<VexoReaders::ScenarioReader> reader(
             m_reader.createScenarioReader(writeFile(scenario, ".vas"), loaded));
-        if (!reader)
+        if (!reader) {
             return m_reader.getErrorMessage();
+        }
         try {
-            while (reader->hasMoreTelemetry())
+            while (reader->hasMoreTelemetry()) {
                 reader->getTelemetry(std::numeric_limits<double>::max());
+            }
         } catch (const std::runtime_error& e) {
             return e.what();
         }

@@ -8,11 +8,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "ConstraintParserState.h"
-#include "HybridState.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "model/HybridState.h"
+#include "model/SystemModel.h"
 
 // A fresh model, name service and run parameters per test, with helpers that
 // write model texts to temporary files and load them through the reader.
@@ -31,8 +31,9 @@ protected:
         m_state.reset();
         m_model.reset();
         VexoParameters::Parameters::destroy();
-        for (const auto& file : m_files)
+        for (const auto& file : m_files) {
             std::remove(file.c_str());
+        }
     }
 
     std::string writeFile(const std::string& text, const std::string& extension) {
@@ -48,8 +49,9 @@ protected:
 
     // "" when the model loads, else the reader's message.
     std::string loadModel(const std::string& text) {
-        if (m_reader.readModel(*m_model, writeFile(text, ".vam")))
+        if (m_reader.readModel(*m_model, writeFile(text, ".vam"))) {
             return "";
+        }
         return m_reader.getErrorMessage();
     }
 

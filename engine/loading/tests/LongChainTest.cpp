@@ -2,14 +2,14 @@
 #include <sstream>
 #include <string>
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "Constraint.h"
-#include "ExpressionNode.h"
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "Transition.h"
-#include "Value.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Bindings.h"
+#include "model/Constraint.h"
+#include "model/NameService.h"
+#include "model/Transition.h"
+#include "values/BooleanValue.h"
+#include "values/ExpressionNode.h"
+#include "values/Value.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ constexpr int OPERANDS = 20000;
 
 std::string chain(const std::string& operand, const std::string& op, const std::string& other) {
     std::string text = operand;
-    for (int i = 1; i < OPERANDS; ++i)
+    for (int i = 1; i < OPERANDS; ++i) {
         text += op + (i % 2 == 1 ? other : operand);
+    }
     return text;
 }
 

@@ -1,19 +1,19 @@
 #include <sstream>
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "Constraint.h"
-#include "DomainCreator.h"
-#include "ExpressionNode.h"
-#include "IntervalValue.h"
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "Reader.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "Transition.h"
-#include "Value.h"
-#include "VariablePartition.h"
+#include "loading/DomainCreator.h"
+#include "loading/Reader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Bindings.h"
+#include "model/Constraint.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "model/VariablePartition.h"
+#include "values/BooleanValue.h"
+#include "values/ExpressionNode.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
+#include "values/Value.h"
 
 namespace {
 
@@ -100,8 +100,9 @@ TEST_F(ModelFileTest, LayoutRulesOfTheFile) {
         const std::string file = writeFile(std::string(BASE) + c.text, ".vam");
         std::string expected = c.expected;
         const auto at = expected.find("FILE");
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             expected.replace(at, 4, file);
+        }
         EXPECT_FALSE(m_reader.readModel(*m_model, file)) << c.text;
         EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
         TearDown();

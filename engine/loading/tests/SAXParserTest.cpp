@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "AttributeList.h"
-#include "HandlerBase.h"
-#include "SAXParser.h"
-#include "XmlFixture.h"
+#include "loading/AttributeList.h"
+#include "loading/HandlerBase.h"
+#include "loading/SAXParser.h"
+#include "loading/tests/XmlFixture.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ public:
     void endDocument() override { events.push_back("end"); }
     void startElement(const std::string& name, AttributeList& attributes) override {
         std::string event = "<" + name;
-        for (unsigned i = 0; i < attributes.getLength(); ++i)
+        for (unsigned i = 0; i < attributes.getLength(); ++i) {
             event += " " + attributes.getName(i) + "=" + attributes.getValue(i);
+        }
         events.push_back(event);
     }
     void endElement(const std::string& name) override { events.push_back("/" + name); }
@@ -118,8 +119,9 @@ TEST_F(SAXParserTest, MalformedDocumentsEndWithTheirMessage) {
         {"<A></A ", "In element \"A\": premature end of file"},
         {"<A>\n<", "Premature end of file"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(error(c.text), c.message) << c.text;
+    }
 }
 
 TEST_F(SAXParserTest, ParserNeedsAHandlerAndAReadableFile) {

@@ -1,12 +1,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "Scenario.h"
-#include "VASReader.h"
-#include "Value.h"
+#include "loading/Scenario.h"
+#include "loading/VASReader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/NameService.h"
+#include "values/RealValue.h"
+#include "values/Value.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "SymbolTable.h"
-#include "SystemModelLoader.h"
-#include "XmlFixture.h"
+#include "loading/SymbolTable.h"
+#include "loading/SystemModelLoader.h"
+#include "loading/tests/XmlFixture.h"
 
 namespace {
 

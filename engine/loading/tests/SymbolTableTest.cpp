@@ -1,10 +1,10 @@
 #include <sstream>
 
-#include "EnumerationDomain.h"
-#include "LoadingFixture.h"
-#include "NameService.h"
-#include "SystemModelLoader.h"
-#include "Variable.h"
+#include "loading/SystemModelLoader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "values/EnumerationDomain.h"
 
 namespace {
 

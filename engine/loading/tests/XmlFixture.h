@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "LoadingFixture.h"
+#include "loading/tests/LoadingFixture.h"
 
 // Loads XML model and harness texts through the reader.
 class XmlFixture : public LoadingFixture {
 protected:
     // "" when the model loads, else the reader's message.
     std::string loadXmlModel(const std::string& text) {
-        if (m_reader.readModel(*m_model, writeFile(text, ".vxm")))
+        if (m_reader.readModel(*m_model, writeFile(text, ".vxm"))) {
             return "";
+        }
         return m_reader.getErrorMessage();
     }
 

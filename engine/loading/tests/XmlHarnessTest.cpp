@@ -1,14 +1,14 @@
 #include <string>
 
-#include "Component.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "RealValue.h"
-#include "SystemLocation.h"
-#include "Variable.h"
-#include "XmlFixture.h"
+#include "loading/Parameters.h"
+#include "loading/tests/XmlFixture.h"
+#include "model/Component.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemLocation.h"
+#include "model/Variable.h"
+#include "values/RealValue.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <sstream>
 #include <string>
 
-#include "Component.h"
-#include "Location.h"
-#include "NameService.h"
-#include "Scenario.h"
-#include "SystemModel.h"
-#include "Transition.h"
-#include "Value.h"
-#include "Variable.h"
-#include "XmlFixture.h"
+#include "loading/Scenario.h"
+#include "loading/tests/XmlFixture.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "values/Value.h"
 
 namespace {
 
@@ -153,8 +153,9 @@ TEST_F(XmlModelTest, TransitionProbabilitiesDefaultToOneAndAcceptBothEnds) {
         const auto* to = names().findLocation("P.b", true, nullptr);
         const VexoSystemModel::Transition* declared = nullptr;
         for (const auto* transition : m_model->getTransitions()) {
-            if (&transition->getTo() == to && &transition->getFrom() != to)
+            if (&transition->getTo() == to && &transition->getFrom() != to) {
                 declared = transition;
+            }
         }
         ASSERT_NE(declared, nullptr) << c.attribute;
         EXPECT_DOUBLE_EQ(declared->getProbability(), c.probability) << c.attribute;

@@ -1,11 +1,11 @@
-#include "BooleanValue.h"
-#include "Command.h"
-#include "CommandOperandNode.h"
-#include "Constraint.h"
-#include "EnumerationDomain.h"
-#include "EnumerationValue.h"
-#include "ModelFixture.h"
-#include "Variable.h"
+#include "model/Command.h"
+#include "model/Constraint.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "values/BooleanValue.h"
+#include "values/CommandOperandNode.h"
+#include "values/EnumerationDomain.h"
+#include "values/EnumerationValue.h"
 
 using namespace VexoSystemModel;
 
@@ -14,8 +14,9 @@ namespace {
 class BindingsTest : public ModelFixture {
 protected:
     const Variable& enumeration(const std::string& name) {
-        if (mode == nullptr)
+        if (mode == nullptr) {
             mode = factory->createEnumerationDomain(3u);
+        }
         return named(*factory->createEnumerationVariable(false, *mode), name);
     }
     const Variable& boolean(const std::string& name) { return named(*factory->createBooleanVariable(false), name); }

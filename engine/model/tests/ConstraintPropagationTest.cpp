@@ -1,10 +1,10 @@
-#include "BooleanValue.h"
-#include "Component.h"
-#include "Constraint.h"
-#include "Location.h"
-#include "ModelFixture.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "values/BooleanValue.h"
 
 using namespace VexoSystemModel;
 
@@ -29,8 +29,9 @@ TEST_F(ConstraintPropagationTest, ProductRunsToAFixpointAndWakesActiveNeighbours
     const Constraint& onX = constrain(op(Code::GE, v(x), c(0)));
     setReal(z, 6);
     setReal(x, 2);
-    for (const Variable* variable : {&x, &y, &z})
+    for (const Variable* variable : {&x, &y, &z}) {
         bindings().get(*variable)->setChanged(false);
+    }
 
     Constraint::ConstraintSet touched;
     EXPECT_TRUE(product.propagate(touched, false, bindings()));

@@ -9,13 +9,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "ConstraintParserState.h"
-#include "DependencyGraph.h"
-#include "HybridState.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "SystemModel.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "model/DependencyGraph.h"
+#include "model/HybridState.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
 
 using namespace VexoSystemModel;
 
@@ -37,8 +37,9 @@ protected:
         m_state.reset();
         m_model.reset();
         VexoParameters::Parameters::destroy();
-        if (!m_copy.empty())
+        if (!m_copy.empty()) {
             std::remove(m_copy.c_str());
+        }
     }
 
     // The circuits ship with the project's test data.
@@ -55,8 +56,9 @@ protected:
         for (std::string line; std::getline(in, line);) {
             const std::string plain = " false";
             if (line.rfind("Constraint ", 0) == 0 && line.size() > plain.size() &&
-                line.compare(line.size() - plain.size(), plain.size(), plain) == 0)
+                line.compare(line.size() - plain.size(), plain.size(), plain) == 0) {
                 line.replace(line.size() - plain.size(), plain.size(), " true");
+            }
             out << line << '\n';
         }
         char pattern[] = "/tmp/c17XXXXXX";
@@ -80,8 +82,9 @@ protected:
 
     static const Variable& wire(const std::string& name) {
         const Variable* variable = NameService::getInstance().findVariable(name, true, nullptr);
-        if (variable == nullptr)
+        if (variable == nullptr) {
             throw std::runtime_error("no wire " + name);
+        }
         return *variable;
     }
     static LocationSet nominal(std::initializer_list<const char*> gates) {
@@ -89,8 +92,9 @@ protected:
         for (const char* gate : gates) {
             const Location* location =
                 NameService::getInstance().findLocation(std::string(gate) + ".nominal", true, nullptr);
-            if (location == nullptr)
+            if (location == nullptr) {
                 throw std::runtime_error(std::string("no gate ") + gate);
+            }
             locations.insert(location);
         }
         return locations;
@@ -132,8 +136,9 @@ TEST_F(DependencyGraphCircuitTest, AssignmentsFollowTheInputConeOfEachWire) {
         {"o1", nominal({"gate10", "gate11", "gate16", "gate22"})},
         {"o2", nominal({"gate11", "gate16", "gate19", "gate23"})},
     };
-    for (const auto& each : wires)
+    for (const auto& each : wires) {
         EXPECT_EQ(m_graph->getLocationDependencies(wire(each.first)), each.second) << each.first;
+    }
     EXPECT_EQ(m_graph->getLocationDependencies(gate("gate10")), nominal({"gate10"})) << "fed by circuit inputs only";
     EXPECT_EQ(m_graph->getLocationDependencies(gate("gate19")), nominal({"gate11", "gate19"}));
 }

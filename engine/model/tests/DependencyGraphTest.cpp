@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "Component.h"
-#include "Constraint.h"
-#include "DependencyGraph.h"
-#include "Location.h"
-#include "ModelFixture.h"
-#include "Variable.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/DependencyGraph.h"
+#include "model/Location.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
 
 using namespace VexoSystemModel;
 
@@ -43,8 +43,9 @@ protected:
 
     std::set<std::pair<std::string, std::string>> edgeNames(const DependencyGraph& graph) {
         std::set<std::pair<std::string, std::string>> edges;
-        for (const auto& edge : graph.getGraph().getEdges())
+        for (const auto& edge : graph.getGraph().getEdges()) {
             edges.emplace(names().getName(edge->getFrom().getPayload()), names().getName(edge->getTo().getPayload()));
+        }
         return edges;
     }
 
@@ -82,8 +83,9 @@ TEST_F(DependencyGraphTest, EdgesCarryInfluenceAsTheConstraintKindAllows) {
         const Constraint& constraint = each.make();
         const DependencyGraph graph({&constraint}, {});
         EXPECT_EQ(edgeNames(graph), each.edges) << each.what;
-        for (const auto& edge : graph.getGraph().getEdges())
+        for (const auto& edge : graph.getGraph().getEdges()) {
             EXPECT_EQ(&edge->getLabel(), &constraint) << each.what;
+        }
         EXPECT_TRUE(graph.invariant()) << each.what;
     }
 }
@@ -112,8 +114,9 @@ TEST_F(DependencyGraphTest, LocationConstraintReachesVariablesThroughPersistentE
     const Constraint& divider = constrain(op(Code::EQUAL, v(amps), op(Code::DIVIDE, v(supply), v(resistance))));
 
     const std::unique_ptr<DependencyGraph> graph = wholeModelGraph();
-    for (const Variable* variable : {&volts, &amps, &supply, &resistance})
+    for (const Variable* variable : {&volts, &amps, &supply, &resistance}) {
         EXPECT_EQ(graph->getLocationDependencies(*variable), LocationSet{&lamp}) << names().getName(*variable);
+    }
     EXPECT_EQ(graph->getLocationDependencies(ohm), LocationSet{&lamp});
     EXPECT_EQ(graph->getLocationDependencies(divider), LocationSet{&lamp});
 }
@@ -144,8 +147,9 @@ TEST_F(DependencyGraphTest, AssignmentsCarryLocationsDownstreamOnly) {
         {&w, {at[3]}}, // fixed by a constant in L4: no edge, yet L4 decides its value
         {&q, {at[0], at[1], at[2], at[3], at[4]}},
     };
-    for (const auto& each : variables)
+    for (const auto& each : variables) {
         EXPECT_EQ(graph->getLocationDependencies(*each.first), each.second) << names().getName(*each.first);
+    }
     // A constraint depends on its own location, even when its sources depend on nothing.
     const std::pair<const Constraint*, LocationSet> constraints[] = {
         {&copy, {at[1]}},
@@ -154,8 +158,9 @@ TEST_F(DependencyGraphTest, AssignmentsCarryLocationsDownstreamOnly) {
         {&zero, {at[3]}},
         {&last, {at[0], at[1], at[2], at[3], at[4]}},
     };
-    for (const auto& each : constraints)
+    for (const auto& each : constraints) {
         EXPECT_EQ(graph->getLocationDependencies(*each.first), each.second);
+    }
 }
 
 TEST_F(DependencyGraphTest, CyclesEndTheWalkWithEveryLocationOnTheRing) {
@@ -173,8 +178,9 @@ TEST_F(DependencyGraphTest, CyclesEndTheWalkWithEveryLocationOnTheRing) {
 
     const std::unique_ptr<DependencyGraph> graph = wholeModelGraph();
     const LocationSet ring{&first, &second, &third};
-    for (const Variable* variable : {&x, &y, &z, &outside})
+    for (const Variable* variable : {&x, &y, &z, &outside}) {
         EXPECT_EQ(graph->getLocationDependencies(*variable), ring) << names().getName(*variable);
+    }
     EXPECT_EQ(graph->getLocationDependencies(toY), ring);
     EXPECT_EQ(graph->getLocationDependencies(reader), ring);
     EXPECT_EQ(graph->getGraph().findVertex(x)->predecessorEdges().size(), 3u) << "outside -> nothing flows back";
@@ -208,8 +214,9 @@ TEST_F(DependencyGraphTest, StateVariableDependsOnItsDerivativesLocation) {
         {&level, {&level}}, // level feeds its own derivative
         {&levelD, {&level}}, {&out, {&level}}, {&inflow, {}}, {&volume, {}}, {&gauge, {&volume}},
     };
-    for (const auto& each : variables)
+    for (const auto& each : variables) {
         EXPECT_EQ(graph->getStateDependencies(*each.first), each.second) << names().getName(*each.first);
+    }
     // A constraint depends on the states it reads directly, not only on those further upstream.
     EXPECT_EQ(graph->getStateDependencies(reading), VariableSet{&volume});
     EXPECT_EQ(graph->getStateDependencies(sensor), VariableSet{&level});

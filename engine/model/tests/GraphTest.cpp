@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "Graph.h"
+#include "model/Graph.h"
 
 namespace {
 
@@ -47,15 +47,21 @@ TEST(GraphTest, PayloadsAreToldApartByIdentityNotValue) {
 // Reference: edge u -> w leads to v when w is v or v is reachable from w, by transitive closure.
 std::vector<std::vector<bool>> closure(unsigned size, const std::vector<std::pair<unsigned, unsigned>>& arcs) {
     std::vector<std::vector<bool>> reach(size, std::vector<bool>(size, false));
-    for (unsigned i = 0; i < size; ++i)
+    for (unsigned i = 0; i < size; ++i) {
         reach[i][i] = true;
-    for (const auto& arc : arcs)
+    }
+    for (const auto& arc : arcs) {
         reach[arc.first][arc.second] = true;
-    for (unsigned k = 0; k < size; ++k)
-        for (unsigned i = 0; i < size; ++i)
-            for (unsigned j = 0; j < size; ++j)
-                if (reach[i][k] && reach[k][j])
+    }
+    for (unsigned k = 0; k < size; ++k) {
+        for (unsigned i = 0; i < size; ++i) {
+            for (unsigned j = 0; j < size; ++j) {
+                if (reach[i][k] && reach[k][j]) {
                     reach[i][j] = true;
+                }
+            }
+        }
+    }
     return reach;
 }
 
@@ -76,12 +82,15 @@ TEST(GraphTest, PredecessorEdgesAgreeWithReachabilityOnRandomCyclicGraphs) {
         const std::vector<std::vector<bool>> reach = closure(size, arcs);
         for (unsigned v = 0; v < size; ++v) {
             const IntGraph::VertexType* vertex = graph.findVertex(payloads[v]);
-            if (vertex == nullptr)
+            if (vertex == nullptr) {
                 continue;
+            }
             EdgeSet expected;
-            for (const auto& edge : graph.getEdges())
-                if (reach[edge->getTo().getPayload()][v])
+            for (const auto& edge : graph.getEdges()) {
+                if (reach[edge->getTo().getPayload()][v]) {
                     expected.insert(edge.get());
+                }
+            }
             EXPECT_EQ(vertex->predecessorEdges(), expected) << "round " << round << " vertex " << v;
         }
     }
@@ -92,8 +101,9 @@ TEST(GraphTest, LongChainIsWalkedWithoutRecursion) {
     const std::vector<int> payloads(length, 0);
     const char label = 'x';
     IntGraph graph;
-    for (unsigned i = 1; i < length; ++i)
+    for (unsigned i = 1; i < length; ++i) {
         graph.addEdge(payloads[i - 1], payloads[i], label);
+    }
 
     EXPECT_EQ(graph.getVertexCount(), length);
     EXPECT_EQ(graph.findVertex(payloads.back())->predecessorEdges().size(), length - 1);

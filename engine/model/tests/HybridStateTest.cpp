@@ -1,9 +1,9 @@
-#include "HybridState.h"
-#include "Component.h"
-#include "Location.h"
-#include "ModelFixture.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/HybridState.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
 
 using namespace VexoSystemModel;
 
@@ -20,8 +20,9 @@ protected:
             factory->createLocation(*component);
             components.push_back(component);
         }
-        for (const char* name : {"s0", "s1", "s2"})
+        for (const char* name : {"s0", "s1", "s2"}) {
             states.push_back(&real(name, true));
+        }
         states[0]->makeInput();
         model->addInputVariable(*states[0]);
         output = &real("out");
@@ -34,8 +35,9 @@ protected:
 
     HybridState makeState(bool justify) {
         HybridState::ValueMap values;
-        for (std::size_t i = 0; i < states.size(); ++i)
+        for (std::size_t i = 0; i < states.size(); ++i) {
             values[states[i]] = new VexoValue::RealValue(10.0 * i, nullptr, true);
+        }
         return HybridState(SystemLocation(initial, *model), values, *model, justify);
     }
 
@@ -58,8 +60,9 @@ TEST_F(HybridStateTest, NewStateHasMatricesShapedByThePartition) {
     EXPECT_EQ(state.getLocationJustifications(), nullptr);
 
     VexoMatrix::SquareMatrix expected(3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         expected(i, i) = 1e-8;
+    }
     EXPECT_EQ(state.getStateErrorCovariance(), expected);
     EXPECT_EQ(state.getStateErrorCovarianceDerivative(), VexoMatrix::SquareMatrix(3));
     EXPECT_EQ(state.getAutonomousErrorCovariance(), VexoMatrix::SquareMatrix(1));
@@ -146,8 +149,9 @@ TEST_F(HybridStateTest, JustificationsRecordTheTransitionTakenOrStayedIn) {
 TEST_F(HybridStateTest, ValidityNoticesMissingLocationsAndForeignShapes) {
     const Location* partial[2] = {initial[0], nullptr};
     HybridState::ValueMap values;
-    for (const Variable* state : states)
+    for (const Variable* state : states) {
         values[state] = new VexoValue::RealValue(nullptr);
+    }
     HybridState incomplete(SystemLocation(partial, *model), values, *model, false);
     EXPECT_FALSE(incomplete.systemLocationValid(*model));
     EXPECT_TRUE(incomplete.variableValueMapsValid(*model));

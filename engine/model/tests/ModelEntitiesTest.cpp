@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "ConstantOperandNode.h"
-#include "EnumerationDomain.h"
-#include "EnumerationValue.h"
-#include "Location.h"
-#include "ModelEntities.h"
+#include "model/Location.h"
+#include "model/ModelEntities.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationDomain.h"
+#include "values/EnumerationValue.h"
 
 namespace {
 

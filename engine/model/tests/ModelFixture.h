@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "Bindings.h"
-#include "ConstantOperandNode.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "SystemModel.h"
-#include "SystemModelFactory.h"
-#include "VariableOperandNode.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/SystemModelFactory.h"
+#include "values/ConstantOperandNode.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/VariableOperandNode.h"
 
 // A fresh model and name service per test, with shorthands for building trees.
 class ModelFixture : public ::testing::Test {

@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "Command.h"
-#include "Component.h"
-#include "EnumerationDomainElement.h"
-#include "Location.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Command.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "values/EnumerationDomainElement.h"
+#include "values/RealValue.h"
 
 using namespace VexoSystemModel;
 using VexoValue::EnumerationDomainElement;
@@ -109,8 +109,9 @@ TEST_F(NameServiceTest, SearchPrefersTheInnermostComponentAndTriesTheBareNameLas
         {"level", true, &tank, &level},         {"Tank.level", false, &b, &tankLevel},
         {"nothing", false, &tank, nullptr},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(names.findVariable(c.name, c.qualified, c.context), c.expected) << c.name;
+    }
 
     names.nameVariable("A.level", aLevel);
     EXPECT_EQ(names.findVariable("level", false, nullptr), &aLevel);

@@ -1,14 +1,14 @@
 #include <set>
 #include <sstream>
 
-#include "Component.h"
-#include "DomainPrinting.h"
-#include "EnumerationDomain.h"
-#include "EnumerationValue.h"
-#include "Location.h"
-#include "ModelFixture.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Component.h"
+#include "model/DomainPrinting.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "values/EnumerationDomain.h"
+#include "values/EnumerationValue.h"
 
 using namespace VexoSystemModel;
 
@@ -32,8 +32,9 @@ TEST_F(SystemModelTest, StateVariableIsListedAfterItsDerivative) {
     EXPECT_EQ(model->getVariablePartition().states, VariablePartition::VariableList{level});
     EXPECT_NE(bindings().get(*derivative), nullptr);
     EXPECT_DOUBLE_EQ(level->getProcessNoise(), Variable::DEFAULT_NOISE);
-    for (const Variable* variable : model->getVariables())
+    for (const Variable* variable : model->getVariables()) {
         EXPECT_TRUE(variable->invariant());
+    }
 }
 
 TEST_F(SystemModelTest, EveryLocationGetsOneSelfTransition) {
@@ -120,8 +121,9 @@ TEST_F(SystemModelTest, EntitiesPrintWithTheirNames) {
     names().nameDomain("Mode", *mode);
     const char* elementNames[] = {"Mode.low", "Mode.high"};
     int i = 0;
-    for (const auto* element : mode->getElements())
+    for (const auto* element : mode->getElements()) {
         names().nameEnumerationDomainElement(elementNames[i++], *element);
+    }
     const VexoValue::IntervalDomain* range = factory->createIntervalDomain(VexoUtilities::Interval(0, 2.5));
     const Variable* unnamed = factory->createBooleanVariable(false);
     const Command* go = factory->createCommand();
@@ -183,17 +185,20 @@ TEST_F(SystemModelTest, PoolsNeverHandOutAnArrayOfAnotherLength) {
 
     model->reset();
     const Location* three[3];
-    for (unsigned long i = 0; i < 3; ++i)
+    for (unsigned long i = 0; i < 3; ++i) {
         three[i] = factory->createLocation(*factory->createComponent(i, nullptr));
+    }
     old.reset();
     model->putComponentJustification(oldJustifications);
 
     SystemLocation next(three, *model);
-    for (unsigned long i = 0; i < 3; ++i)
+    for (unsigned long i = 0; i < 3; ++i) {
         EXPECT_EQ(next.getLocations()[i], three[i]);
+    }
     SystemModel::JustificationArray justifications = model->getComponentJustification();
-    for (unsigned long i = 0; i < 3; ++i)
+    for (unsigned long i = 0; i < 3; ++i) {
         EXPECT_TRUE(justifications[i].empty());
+    }
     model->putComponentJustification(justifications);
 }
 
@@ -229,8 +234,9 @@ TEST_F(SystemModelTest, ResetLeavesAPristineModelThatLoadsAgain) {
     model->reset();
     EXPECT_TRUE(model->isPristine());
 
-    for (unsigned long i = 0; i < 3; ++i)
+    for (unsigned long i = 0; i < 3; ++i) {
         factory->createLocation(*factory->createComponent(i, nullptr));
+    }
     const Location* current[] = {nullptr, nullptr, model->getComponents()[2]->getLocations()[0]};
     SystemLocation locations(current, *model);
     EXPECT_EQ(locations.size(), 3u);

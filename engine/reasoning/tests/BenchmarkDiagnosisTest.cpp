@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "DiagnosisFixture.h"
-#include "GateCircuit.h"
+#include "reasoning/tests/DiagnosisFixture.h"
+#include "reasoning/tests/GateCircuit.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ std::vector<Observation> readAnswers() {
     while (std::getline(input, line)) {
         std::vector<std::string> fields;
         std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
+        for (std::string cell; std::getline(cells, cell, '\t');) {
             fields.push_back(cell);
+        }
         fields.resize(8);
         Observation row{fields[0], fields[1], unsigned(std::stoul(fields[2])), unsigned(std::stoul(fields[5]))};
         row.spuriousComputed = !fields[6].empty();
@@ -114,16 +115,19 @@ protected:
         std::vector<std::string> tested;
         std::istringstream trace(m_trace.str());
         for (std::string line; std::getline(trace, line);) {
-            if (line.rfind("For Candidate: ", 0) != 0)
+            if (line.rfind("For Candidate: ", 0) != 0) {
                 continue;
+            }
             std::vector<std::string> changes;
             std::istringstream entries(line.substr(16));
-            for (std::string entry; std::getline(entries, entry, ']');)
+            for (std::string entry; std::getline(entries, entry, ']');) {
                 changes.push_back(entry);
+            }
             std::sort(changes.begin(), changes.end());
             std::string key;
-            for (const auto& change : changes)
+            for (const auto& change : changes) {
                 key += change + ";";
+            }
             tested.push_back(key);
         }
         return tested;

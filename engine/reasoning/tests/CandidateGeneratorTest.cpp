@@ -1,10 +1,10 @@
 #include <stdexcept>
 
-#include "GenerationFixture.h"
-#include "Inconsistency.h"
-#include "LocationJustification.h"
-#include "Value.h"
-#include "ValueJustification.h"
+#include "filters/Inconsistency.h"
+#include "reasoning/LocationJustification.h"
+#include "reasoning/ValueJustification.h"
+#include "reasoning/tests/GenerationFixture.h"
+#include "values/Value.h"
 
 using VexoFilters::Inconsistency;
 
@@ -139,8 +139,9 @@ TEST_F(CandidateGeneratorTest, NoModeChangeIsProposedBeforeTheCandidatesLatestOn
     auto failed = candidate({{3.0, start}}, {2.0, 3.0, 4.0, 5.0}, open, on);
     generator.generatePotentialCandidates(*failed, Inconsistency(5.0, *readingCheck), scenario, bindings());
     std::set<double> times;
-    for (const auto& change : generator.getConflictSet())
+    for (const auto& change : generator.getConflictSet()) {
         times.insert(change.first);
+    }
     EXPECT_EQ(times, (std::set<double>{3.0, 4.0, 5.0}));
     manager.reset();
 }

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "GenerationFixture.h"
+#include "reasoning/tests/GenerationFixture.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ protected:
 
     std::vector<std::string> queueTexts() const {
         std::vector<std::string> out;
-        for (const auto& entry : manager.getPotentialQueue())
+        for (const auto& entry : manager.getPotentialQueue()) {
             out.push_back(text(entry.getCandidate()));
+        }
         return out;
     }
 };
@@ -131,8 +132,9 @@ TEST_F(CandidateManagerTest, IndexedCoveredTestAgreesWithFullComparison) {
     };
     const auto generated = [&]() {
         Candidate::TransitionMap made;
-        for (std::uint64_t n = next(4); n > 0; --n)
+        for (std::uint64_t n = next(4); n > 0; --n) {
             made.emplace(times[next(times.size())], changes[next(changes.size())]);
+        }
         return candidate(made, {0.0});
     };
     int covered = 0;
@@ -144,8 +146,9 @@ TEST_F(CandidateManagerTest, IndexedCoveredTestAgreesWithFullComparison) {
         (expected ? covered : uncovered) += 1;
 
         manager.addPotentialCandidate(generated());
-        if (Candidate* taken = manager.getNextCandidate(); taken != nullptr && next(2) == 0)
+        if (Candidate* taken = manager.getNextCandidate(); taken != nullptr && next(2) == 0) {
             manager.removeCandidate(*taken);
+        }
     }
     EXPECT_GT(covered, 20);
     EXPECT_GT(uncovered, 20);

@@ -1,13 +1,13 @@
 #include <sstream>
 #include <vector>
 
-#include "../../model/tests/ModelFixture.h"
-#include "Candidate.h"
-#include "Component.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "Transition.h"
-#include "Variable.h"
+#include "model/Component.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "reasoning/Candidate.h"
 
 using VexoCandidate::Candidate;
 using namespace VexoSystemModel;
@@ -49,8 +49,9 @@ protected:
 
     std::vector<double> historyTimes(const Candidate& candidate) const {
         std::vector<double> times;
-        for (const auto& entry : candidate.getHybridStateHistory())
+        for (const auto& entry : candidate.getHybridStateHistory()) {
             times.push_back(entry.first);
+        }
         return times;
     }
 
@@ -169,8 +170,9 @@ TEST_F(CandidateTest, TruncationKeepsTheNewestStateBeforeTheHorizon) {
     };
     for (const Case& test : cases) {
         Candidate candidate({}, 0.0, stateIn(off));
-        for (double t : {1.0, 2.0, 6.0, 7.0})
+        for (double t : {1.0, 2.0, 6.0, 7.0}) {
             candidate.updateHybridState(t, stateIn(off), bindings());
+        }
         candidate.truncate(test.horizon);
         EXPECT_EQ(historyTimes(candidate), test.kept) << "horizon " << test.horizon;
         EXPECT_EQ(candidate.getLastPropagatedTime(), 7.0);
@@ -199,8 +201,9 @@ TEST_F(CandidateTest, NthSystemLocationChangeCountsFromTheNewestEntries) {
     Candidate candidate({}, 0.5, stateIn(off));
     EXPECT_EQ(candidate.getNthSystemLocationChangeTime(0), 0.0) << "one entry";
     const std::vector<std::pair<double, const Location*>> steps = {{1, off}, {2, on}, {3, on}, {4, broken}};
-    for (const auto& step : steps)
+    for (const auto& step : steps) {
         candidate.updateHybridState(step.first, stateIn(step.second), bindings());
+    }
 
     struct Case {
         unsigned n;
@@ -208,8 +211,9 @@ TEST_F(CandidateTest, NthSystemLocationChangeCountsFromTheNewestEntries) {
     };
     // The change between the two newest entries is met by the first two visits.
     const std::vector<Case> cases = {{0, 4.0}, {1, 4.0}, {2, 2.0}, {3, 0.5}, {4, 0.5}, {5, 0.0}, {9, 0.0}};
-    for (const Case& test : cases)
+    for (const Case& test : cases) {
         EXPECT_EQ(candidate.getNthSystemLocationChangeTime(test.n), test.expected) << "n = " << test.n;
+    }
 }
 
 TEST_F(CandidateTest, DiscardKeepsOnlyTheHypothesis) {

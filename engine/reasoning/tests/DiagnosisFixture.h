@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "../../loading/tests/LoadingFixture.h"
-#include "Candidate.h"
-#include "Location.h"
-#include "NameService.h"
-#include "ReasoningEngine.h"
-#include "Scenario.h"
-#include "SystemModel.h"
-#include "Telemetry.h"
-#include "Transition.h"
-#include "VASReader.h"
-#include "Value.h"
+#include "loading/Scenario.h"
+#include "loading/Telemetry.h"
+#include "loading/VASReader.h"
+#include "loading/tests/LoadingFixture.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/ReasoningEngine.h"
+#include "values/Value.h"
 
 // Loads a model and a harness (from files or texts), hands the initial state to a reasoning
 // engine, reports a scenario's commands and observations to it and steps it at each scenario time.
@@ -37,11 +37,13 @@ protected:
 
     // Starts the engine over the loaded model; "" or the reader's message.
     std::string loadFiles(const std::string& model, const std::string& harness, bool pauseAfterFailure = false) {
-        if (!m_reader.readModel(*m_model, model))
+        if (!m_reader.readModel(*m_model, model)) {
             return m_reader.getErrorMessage();
+        }
         m_state.reset(m_reader.initializeModel(*m_model, harness));
-        if (!m_state)
+        if (!m_state) {
             return m_reader.getErrorMessage();
+        }
         startEngine(pauseAfterFailure);
         return "";
     }
@@ -62,20 +64,25 @@ protected:
         VexoScenarioManager::Scenario read;
         read.reset();
         VexoReaders_Impl::VASReader reader(input, read);
-        while (reader.hasMoreTelemetry())
+        while (reader.hasMoreTelemetry()) {
             reader.getTelemetry(1e9);
+        }
         std::vector<double> times;
         for (const auto& entry : read) {
             const double t = entry.first;
             times.push_back(t);
-            for (const auto* command : entry.second->getCommands())
+            for (const auto* command : entry.second->getCommands()) {
                 m_engine->reportCommand(t, *command);
-            for (const auto& value : entry.second->getInputValues())
+            }
+            for (const auto& value : entry.second->getInputValues()) {
                 m_engine->reportObservation(t, *value.first, *value.second);
-            for (const auto& value : entry.second->getOutputValues())
+            }
+            for (const auto& value : entry.second->getOutputValues()) {
                 m_engine->reportObservation(t, *value.first, *value.second);
-            for (const auto& value : entry.second->getStateValues())
+            }
+            for (const auto& value : entry.second->getStateValues()) {
                 m_engine->resetState(t, *value.first, *value.second);
+            }
         }
         return times;
     }
@@ -92,22 +99,25 @@ protected:
     }
 
     void stepThrough(const std::vector<double>& times) {
-        for (const double t : times)
+        for (const double t : times) {
             m_engine->step(t);
+        }
     }
 
     std::vector<const Candidate*> current() const {
         std::vector<const Candidate*> candidates;
-        for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates())
+        for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates()) {
             candidates.push_back(candidate.get());
+        }
         return candidates;
     }
 
     // The destinations of every current candidate, sorted.
     std::vector<std::vector<std::string>> currentDestinations() const {
         std::vector<std::vector<std::string>> all;
-        for (const Candidate* candidate : current())
+        for (const Candidate* candidate : current()) {
             all.push_back(destinations(*candidate));
+        }
         std::sort(all.begin(), all.end());
         return all;
     }
@@ -115,8 +125,9 @@ protected:
     // The destinations of a candidate's mode changes by name, in time order.
     static std::vector<std::string> destinations(const Candidate& candidate) {
         std::vector<std::string> names;
-        for (const auto& change : candidate.getTransitions())
+        for (const auto& change : candidate.getTransitions()) {
             names.push_back(VexoSystemModel::NameService::getInstance().getName(change.second->getTo()));
+        }
         return names;
     }
 

@@ -1,4 +1,4 @@
-#include "DiagnosisFixture.h"
+#include "reasoning/tests/DiagnosisFixture.h"
 
 namespace {
 
@@ -9,8 +9,9 @@ protected:
     }
 
     void run(const std::vector<double>& times) {
-        for (const double t : times)
+        for (const double t : times) {
             EXPECT_NO_THROW(m_engine->step(t)) << "at " << t;
+        }
     }
 
     // Each current candidate as its destinations with the time of each change.
@@ -18,9 +19,10 @@ protected:
         std::vector<std::string> all;
         for (const Candidate* candidate : current()) {
             std::string text;
-            for (const auto& change : candidate->getTransitions())
+            for (const auto& change : candidate->getTransitions()) {
                 text += std::to_string(int(change.first)) + ":" +
                         VexoSystemModel::NameService::getInstance().getName(change.second->getTo()) + " ";
+            }
             all.push_back(text);
         }
         return all;
@@ -47,9 +49,11 @@ TEST_F(ExampleModelTest, ElectricalLoadWithoutCurrentAfterClosingIsDiagnosed) {
                            "1 OBSERVE Load.sensedCurrent 0\n2 OBSERVE Load.sensedCurrent 0\n"));
     ASSERT_FALSE(current().empty());
     const Candidate* best = current().front();
-    for (const Candidate* candidate : current())
-        if (candidate->getProbability() > best->getProbability())
+    for (const Candidate* candidate : current()) {
+        if (candidate->getProbability() > best->getProbability()) {
             best = candidate;
+        }
+    }
     EXPECT_EQ(destinations(*best), std::vector<std::string>{"Load.failedOpen"});
     for (const Candidate* candidate : current()) {
         ASSERT_EQ(candidate->size(), 1u);
@@ -66,8 +70,9 @@ TEST_F(ExampleModelTest, TankValveStuckClosedIsDiagnosed) {
                            "1 OBSERVE Tank.inflow 1\n1 OBSERVE Tank.levelSensor 2.5\n"
                            "2 OBSERVE Tank.inflow 1\n2 OBSERVE Tank.levelSensor 3\n"));
     ASSERT_FALSE(current().empty());
-    for (const Candidate* candidate : current())
+    for (const Candidate* candidate : current()) {
         EXPECT_EQ(destinations(*candidate), std::vector<std::string>{"Valve.stuckClosed"});
+    }
     EXPECT_EQ(timedDestinations(), std::vector<std::string>{"0:Valve.stuckClosed "});
 }
 

@@ -30,8 +30,9 @@ public:
                                    expression.substr(equals + 1)});
             }
         }
-        if (m_gates.empty())
+        if (m_gates.empty()) {
             throw std::runtime_error("no gates in " + modelFile);
+        }
     }
 
     // Observed wires come from a scenario file: "TIME OBSERVE wire value" lines.
@@ -42,8 +43,9 @@ public:
         while (std::getline(input, line)) {
             std::istringstream words(line);
             std::string time, kind, wire, value;
-            if (words >> time >> kind >> wire >> value && kind == "OBSERVE")
+            if (words >> time >> kind >> wire >> value && kind == "OBSERVE") {
                 observed[wire] = value == "true";
+            }
         }
         return observed;
     }
@@ -52,15 +54,19 @@ public:
     // tried both ways; the observation is explained when every observed output agrees.
     bool explains(const std::set<std::string>& faulty, const Assignment& observed) const {
         std::vector<const Gate*> free;
-        for (const Gate& gate : m_gates)
-            if (faulty.count(gate.name) != 0)
+        for (const Gate& gate : m_gates) {
+            if (faulty.count(gate.name) != 0) {
                 free.push_back(&gate);
+            }
+        }
         for (unsigned long bits = 0; bits < (1ul << free.size()); ++bits) {
             Assignment wires = inputsOf(observed);
-            for (std::size_t i = 0; i < free.size(); ++i)
+            for (std::size_t i = 0; i < free.size(); ++i) {
                 wires[free[i]->output] = ((bits >> i) & 1u) != 0;
-            if (evaluate(wires) && agrees(wires, observed))
+            }
+            if (evaluate(wires) && agrees(wires, observed)) {
                 return true;
+            }
         }
         return false;
     }
@@ -77,16 +83,18 @@ private:
     // Observed wires that no gate drives.
     Assignment inputsOf(const Assignment& observed) const {
         Assignment inputs = observed;
-        for (const Gate& gate : m_gates)
+        for (const Gate& gate : m_gates) {
             inputs.erase(gate.output);
+        }
         return inputs;
     }
 
     static bool agrees(const Assignment& wires, const Assignment& observed) {
         for (const auto& wire : observed) {
             const auto value = wires.find(wire.first);
-            if (value == wires.end() || value->second != wire.second)
+            if (value == wires.end() || value->second != wire.second) {
                 return false;
+            }
         }
         return true;
     }
@@ -96,8 +104,9 @@ private:
         for (bool progress = true; progress;) {
             progress = false;
             for (const Gate& gate : m_gates) {
-                if (wires.count(gate.output) != 0)
+                if (wires.count(gate.output) != 0) {
                     continue;
+                }
                 std::size_t at = 0;
                 bool known = true;
                 const bool value = parse(gate.function, at, wires, known);
@@ -107,9 +116,11 @@ private:
                 }
             }
         }
-        for (const Gate& gate : m_gates)
-            if (wires.count(gate.output) == 0)
+        for (const Gate& gate : m_gates) {
+            if (wires.count(gate.output) == 0) {
                 return false;
+            }
+        }
         return true;
     }
 
@@ -137,8 +148,9 @@ private:
             return value;
         }
         const std::size_t start = at;
-        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) {
             ++at;
+        }
         const auto wire = wires.find(text.substr(start, at - start));
         if (wire == wires.end()) {
             known = false;

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "../../model/tests/ModelFixture.h"
-#include "Candidate.h"
-#include "CandidateGenerator.h"
-#include "CandidateManager.h"
-#include "Component.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "Parameters.h"
-#include "Scenario.h"
-#include "Timeout.h"
-#include "Transition.h"
+#include "loading/Parameters.h"
+#include "loading/Scenario.h"
+#include "model/Component.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "model/tests/ModelFixture.h"
+#include "reasoning/Candidate.h"
+#include "reasoning/CandidateGenerator.h"
+#include "reasoning/CandidateManager.h"
+#include "values/Timeout.h"
 
 // Two components with nothing but their modes and the variables they fix:
 //   Valve (index 0): open, closed, stuck; open->closed 0.5, open->stuck 0.1, open->leaking 0.05,
@@ -61,8 +61,9 @@ protected:
         assign(pressure, 2, on);
         readingCheck = factory->createConstraint(op(Code::EQUAL, v(*reading), v(flow)), false, nullptr, true);
         gaugeCheck = factory->createConstraint(op(Code::EQUAL, v(*gauge), v(pressure)), false, nullptr, true);
-        for (double time = 1.0; time <= 5.0; time += 1.0)
+        for (double time = 1.0; time <= 5.0; time += 1.0) {
             scenario.assureTime(time);
+        }
     }
 
     ~GenerationFixture() override {
@@ -83,8 +84,9 @@ protected:
                                          const Location* valve = nullptr, const Location* pump = nullptr) const {
         const VexoSystemModel::HybridState state = stateIn(valve ? valve : open, pump ? pump : off);
         auto made = std::make_unique<Candidate>(transitions, times.front(), state);
-        for (double time : times)
+        for (double time : times) {
             made->updateHybridState(time, state, bindings());
+        }
         return made;
     }
 
@@ -93,8 +95,9 @@ protected:
         generator.setInitialHybridState(new VexoSystemModel::HybridState(stateIn(open, off)));
         generator.createNominalCandidate();
         Candidate& nominal = **manager.getCurrentCandidates().begin();
-        for (double time : times)
+        for (double time : times) {
             nominal.updateHybridState(time, stateIn(open, off), bindings());
+        }
         return nominal;
     }
 
@@ -107,8 +110,9 @@ protected:
 
     std::set<std::string> texts(const VexoReasoningEngine_Impl::CandidateManager::CandidateSet& candidates) const {
         std::set<std::string> found;
-        for (const auto& held : candidates)
+        for (const auto& held : candidates) {
             found.insert(text(*held));
+        }
         return found;
     }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Component.h"
-#include "ConstraintJustification.h"
-#include "Location.h"
-#include "LocationJustification.h"
-#include "Transition.h"
-#include "ValueJustification.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/Transition.h"
+#include "reasoning/ConstraintJustification.h"
+#include "reasoning/LocationJustification.h"
+#include "reasoning/ValueJustification.h"
 
 using namespace VexoJustification;
 using VexoSystemModel::Component;

@@ -1,7 +1,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "GenerationFixture.h"
+#include "reasoning/tests/GenerationFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "../../model/tests/ModelFixture.h"
-#include "BooleanValue.h"
-#include "PredictionComparator.h"
-#include "RealValue.h"
-#include "Variable.h"
+#include "model/Variable.h"
+#include "model/tests/ModelFixture.h"
+#include "reasoning/PredictionComparator.h"
+#include "values/BooleanValue.h"
+#include "values/RealValue.h"
 
 using VexoReasoningEngine_Impl::PredictionComparator;
 
@@ -52,8 +52,9 @@ TEST_F(PredictionComparatorTest, OnlyPredictedAndObservedOutputsAreCompared) {
     const auto& first = real("S.a", false);
     const auto& second = real("S.b", false);
     const auto& third = real("S.c", false);
-    for (const auto* variable : {&first, &second, &third})
+    for (const auto* variable : {&first, &second, &third}) {
         variable->setSensorNoise(0.1);
+    }
     ValueMap observed;
     ValueMap predicted;
     observed[&first] = reading(5.0);

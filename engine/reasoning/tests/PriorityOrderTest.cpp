@@ -1,6 +1,6 @@
-#include "CandidatePriorityGT.h"
-#include "GenerationFixture.h"
-#include "TransitionIdentityLT.h"
+#include "reasoning/CandidatePriorityGT.h"
+#include "reasoning/TransitionIdentityLT.h"
+#include "reasoning/tests/GenerationFixture.h"
 
 using VexoReasoningEngine_Impl::CandidatePriorityGT;
 
@@ -68,8 +68,9 @@ TEST_F(PriorityOrderTest, TransitionsLeavingALocationHaveEachTheirOwnPlace) {
                                                     reopen, start};
     const VexoReasoningEngine_Impl::TransitionIdentityLT order;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
-        for (std::size_t j = 0; j < ordered.size(); ++j)
+        for (std::size_t j = 0; j < ordered.size(); ++j) {
             EXPECT_EQ(order(ordered[i], ordered[j]), i < j) << i << " against " << j;
+        }
     }
 }
 

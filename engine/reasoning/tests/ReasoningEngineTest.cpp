@@ -2,9 +2,9 @@
 #include <stdexcept>
 #include <streambuf>
 
-#include "DiagnosisFixture.h"
-#include "RealValue.h"
-#include "Timeout.h"
+#include "reasoning/tests/DiagnosisFixture.h"
+#include "values/RealValue.h"
+#include "values/Timeout.h"
 
 namespace {
 
@@ -14,13 +14,15 @@ namespace {
 std::string chainModel(bool faultsModelled = true) {
     std::string text = "Variable in Boolean false NONE\nVariable mid Boolean false NONE\n"
                        "Variable out1 Boolean false NONE\nVariable out2 Boolean false NONE\n";
-    for (const char* gate : {"g1", "g2", "g3"})
+    for (const char* gate : {"g1", "g2", "g3"}) {
         text += std::string("Component ") + gate + "\nLocation nominal " + gate + "\nLocation faulty " + gate + "\n";
+    }
     text += "Constraint mid=(!in) g1.nominal false\nConstraint out1=(!mid) g2.nominal false\n"
             "Constraint out2=mid g3.nominal false\n";
-    if (faultsModelled)
+    if (faultsModelled) {
         text += "Transition g1.nominal g1.faulty 0.05 UNGUARDED\nTransition g2.nominal g2.faulty 0.02 UNGUARDED\n"
                 "Transition g3.nominal g3.faulty 0.01 UNGUARDED\n";
+    }
     return text;
 }
 
@@ -65,8 +67,9 @@ protected:
     std::size_t traced(const std::string& header) const {
         const std::string text = m_trace.str();
         std::size_t count = 0;
-        for (std::size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1))
+        for (std::size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1)) {
             ++count;
+        }
         return count;
     }
 };
@@ -171,8 +174,9 @@ TEST_F(ReasoningEngineTest, ExpiredTimeThrowsOnlyWhenNoCandidateIsLeft) {
         reportScenarioText(WRONG_OUT1);
         TimeoutOnFirstTrace alarm;
         std::ostream trace(&alarm);
-        if (c.timedOut)
+        if (c.timedOut) {
             m_engine->setTraceStream(trace);
+        }
         std::string message;
         try {
             m_engine->step(0.0);

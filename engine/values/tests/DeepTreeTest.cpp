@@ -3,14 +3,14 @@
 #include <memory>
 #include <sstream>
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "ConstantOperandNode.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "values/BooleanValue.h"
+#include "values/ConstantOperandNode.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/VariableOperandNode.h"
 
 using namespace VexoExpressionTreeNodes;
 using namespace VexoExpressionTreeNodes_Impl;
@@ -28,12 +28,14 @@ protected:
         : x(VexoValue::REAL, nullptr, nullptr, false), y(VexoValue::REAL, nullptr, nullptr, false),
           p(VexoValue::BOOLEAN, nullptr, nullptr, false) {
         ExpressionNode* negations = new VariableOperandNode(y);
-        for (int level = 0; level < DEPTH; ++level)
+        for (int level = 0; level < DEPTH; ++level) {
             negations = new OperatorNode(UNARY_MINUS, negations, nullptr, false);
+        }
         auto* assignment = new OperatorNode(EQUAL, new VariableOperandNode(x), negations, true);
         root.reset(new OperatorNode(IFTHEN, new VariableOperandNode(p), assignment, false));
-        for (const Variable* variable : {&x, &y, &p})
+        for (const Variable* variable : {&x, &y, &p}) {
             bindings.add(*variable);
+        }
         bindings.mapExpressionNodes(*root);
     }
     ~DeepTreeTest() override {
@@ -44,8 +46,9 @@ protected:
     // As a constraint does: the whole tree is asserted true before its operands narrow.
     PropagationResult propagateAsserted() const {
         const auto& asserted = static_cast<const VexoValue::BooleanValue&>(*bindings.get(*root));
-        if (!asserted.intersectValue(VexoUtilities::B3_TRUE))
+        if (!asserted.intersectValue(VexoUtilities::B3_TRUE)) {
             return {false, false};
+        }
         return root->propagate(bindings);
     }
 

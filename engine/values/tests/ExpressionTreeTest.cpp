@@ -7,20 +7,20 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Bindings.h"
-#include "BooleanValue.h"
-#include "CommandOperandNode.h"
-#include "ConstExpressionNodeIterator.h"
-#include "ConstantOperandNode.h"
-#include "EnumerationValue.h"
-#include "ExpressionNodeIterator.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "OperatorNode.h"
-#include "RealValue.h"
-#include "TreeSearch.h"
-#include "Variable.h"
-#include "VariableOperandNode.h"
+#include "model/Bindings.h"
+#include "model/NameService.h"
+#include "model/Variable.h"
+#include "values/BooleanValue.h"
+#include "values/CommandOperandNode.h"
+#include "values/ConstExpressionNodeIterator.h"
+#include "values/ConstantOperandNode.h"
+#include "values/EnumerationValue.h"
+#include "values/ExpressionNodeIterator.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorNode.h"
+#include "values/RealValue.h"
+#include "values/TreeSearch.h"
+#include "values/VariableOperandNode.h"
 
 using namespace VexoExpressionTreeNodes;
 using namespace VexoExpressionTreeNodes_Impl;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "Interval.h"
+#include "values/Interval.h"
 
 using VexoUtilities::Interval;
 

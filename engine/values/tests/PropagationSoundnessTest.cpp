@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "BooleanValue.h"
-#include "Interval.h"
-#include "IntervalValue.h"
-#include "OperatorCode.h"
-#include "ValueEvaluator.h"
-#include "ValuePropagator.h"
+#include "values/BooleanValue.h"
+#include "values/Interval.h"
+#include "values/IntervalValue.h"
+#include "values/OperatorCode.h"
+#include "values/ValueEvaluator.h"
+#include "values/ValuePropagator.h"
 
 // The propagators against a reference computed the plain way: every assignment of small values
 // that satisfies the relation must survive narrowing, a contradiction is reported only when none

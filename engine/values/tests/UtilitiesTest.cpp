@@ -6,11 +6,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "Bool3.h"
-#include "CachedValue.h"
-#include "Sampling.h"
-#include "StringUtilities.h"
-#include "Timeout.h"
+#include "values/Bool3.h"
+#include "values/CachedValue.h"
+#include "values/Sampling.h"
+#include "values/StringUtilities.h"
+#include "values/Timeout.h"
 
 using namespace VexoUtilities;
 

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "BooleanValue.h"
-#include "EnumerationValue.h"
-#include "IntervalValue.h"
-#include "NameService.h"
-#include "RealValue.h"
-#include "ValueCreator.h"
+#include "model/NameService.h"
+#include "values/BooleanValue.h"
+#include "values/EnumerationValue.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
+#include "values/ValueCreator.h"
 
 using namespace VexoValue;
 using VexoSystemModel::NameService;

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "ZelCallback.h"
-#include "ZelData.h"
+#include <zel/ZelCallback.h>
+#include <zel/ZelData.h>
 
 // Writes whole lines to the standard output, one writer at a time.
 inline void printLine(const std::string& line) {

@@ -8,26 +8,30 @@
 #include <memory>
 #include <string>
 
-#include "ConnectorFactory.h"
-#include "MessageDriver.h"
-#include "PrintingCallback.h"
-#include "ZelConnector.h"
-#include "ZelData.h"
-#include "ZelException.h"
+#include "recorder/tests/peer/PrintingCallback.h"
+#include <zel/ConnectorFactory.h>
+#include <zel/MessageDriver.h>
+#include <zel/ZelConnector.h>
+#include <zel/ZelData.h>
+#include <zel/ZelException.h>
 
 using namespace Zel;
 
 namespace {
 
 ZelConnector* makeConnector(const std::string& role, ZelCallback* callback) {
-    if (role == "SL")
+    if (role == "SL") {
         return ConnectorFactory::getScenarioLoaderConnector(callback);
-    if (role == "SDS")
+    }
+    if (role == "SDS") {
         return ConnectorFactory::getSDSConnector(callback);
-    if (role == "DA")
+    }
+    if (role == "DA") {
         return ConnectorFactory::getDAConnector(callback);
-    if (role == "OR")
+    }
+    if (role == "OR") {
         return ConnectorFactory::getOracleConnector(callback);
+    }
     throw ZelException("unknown role " + role);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "RunScorer.h"
-#include "TempDir.h"
+#include "framework/tests/TempDir.h"
+#include "tools/score/RunScorer.h"
 
 #include <optional>
 

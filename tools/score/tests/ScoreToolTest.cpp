@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MessageDriver.h"
-#include "TempDir.h"
-#include "ZelException.h"
+#include "framework/tests/TempDir.h"
+#include <zel/MessageDriver.h>
+#include <zel/ZelException.h>
 
 #include <nlohmann/json.hpp>
 #include <tinyxml.h>

@@ -8,21 +8,21 @@
 #include <string>
 #include <unistd.h>
 
-#include "Component.h"
-#include "ConstraintParserState.h"
-#include "Converter.h"
-#include "Covariance.h"
-#include "Domain.h"
-#include "ExpressionTreePrintName.h"
-#include "HybridState.h"
-#include "Location.h"
-#include "NameService.h"
-#include "Parameters.h"
-#include "Reader.h"
-#include "SystemModel.h"
-#include "Transition.h"
-#include "Value.h"
-#include "Variable.h"
+#include "loading/ConstraintParserState.h"
+#include "loading/Parameters.h"
+#include "loading/Reader.h"
+#include "model/Component.h"
+#include "model/Covariance.h"
+#include "model/HybridState.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/SystemModel.h"
+#include "model/Transition.h"
+#include "model/Variable.h"
+#include "tools/vexo/Converter.h"
+#include "values/Domain.h"
+#include "values/ExpressionTreePrintName.h"
+#include "values/Value.h"
 
 namespace {
 
@@ -39,48 +39,59 @@ std::set<std::string> digest(const VexoSystemModel::SystemModel& model, const Ve
     const VexoExpressionTreeNodes_Impl::ExpressionTreePrintName printer(true);
     for (const auto* component : model.getComponents()) {
         facts.insert("component " + names().getName(*component));
-        for (const auto* location : component->getLocations())
+        for (const auto* location : component->getLocations()) {
             facts.insert("location " + names().getName(*location) + " of " + names().getName(*component));
+        }
     }
-    for (const auto* command : model.getCommands())
+    for (const auto* command : model.getCommands()) {
         facts.insert("command " + names().getName(*command));
-    for (const auto* domain : model.getDomains())
+    }
+    for (const auto* domain : model.getDomains()) {
         facts.insert("domain " + names().getName(*domain) + " kind " + std::to_string(domain->getType()));
-    for (const auto* value : names().getConstantValues())
+    }
+    for (const auto* value : names().getConstantValues()) {
         facts.insert("constant " + names().getName(*value) + " = " + printer.printName(*value));
+    }
     for (const auto* variable : model.getVariables()) {
         const std::string domain = variable->getDomain() ? names().getName(*variable->getDomain()) : "none";
         facts.insert("variable " + names().getName(*variable) + " type " + std::to_string(variable->getType()) +
                      " domain " + domain + (variable->getDerivative() ? " state" : "") +
                      (variable->isInput() ? " input" : "") + (variable->isOutput() ? " output" : ""));
     }
-    for (const auto& constraint : names().getGlobalConstraintNames())
+    for (const auto& constraint : names().getGlobalConstraintNames()) {
         facts.insert("constraint " + constraint.first + (constraint.second ? " assigns" : ""));
-    for (const auto& constraint : names().getLocationConstraintNames())
+    }
+    for (const auto& constraint : names().getLocationConstraintNames()) {
         facts.insert("constraint " + constraint.second.first + " in " + names().getName(*constraint.first) +
                      (constraint.second.second ? " assigns" : ""));
+    }
     for (const auto* transition : model.getTransitions()) {
         std::string resets;
-        for (const auto& reset : transition->getResets())
+        for (const auto& reset : transition->getResets()) {
             resets += " reset " + names().getName(*reset.first) + "=" + printer.printName(*reset.second);
+        }
         facts.insert("transition " + names().getName(transition->getFrom()) + " -> " +
                      names().getName(transition->getTo()) + " p " + std::to_string(transition->getProbability()) +
                      " guard " + names().findTransitionGuard(*transition).first + resets);
     }
-    if (state == nullptr)
+    if (state == nullptr) {
         return facts;
-    for (const auto* component : model.getComponents()) {
-        if (const auto* location = state->getLocations().getLocation(*component))
-            facts.insert("initially " + names().getName(*location));
     }
-    for (const auto* variable : model.getVariablePartition().states)
+    for (const auto* component : model.getComponents()) {
+        if (const auto* location = state->getLocations().getLocation(*component)) {
+            facts.insert("initially " + names().getName(*location));
+        }
+    }
+    for (const auto* variable : model.getVariablePartition().states) {
         facts.insert("initially " + names().getName(*variable) + " = " +
                      printer.printName(*state->getValue(*variable)) + " noise " +
                      std::to_string(variable->getProcessNoise()));
+    }
     const auto& sensor = model.getCovariance().getSensorNoise();
     std::ostringstream noise;
-    for (std::uint64_t i = 0; i < sensor.rows(); ++i)
+    for (std::uint64_t i = 0; i < sensor.rows(); ++i) {
         noise << " " << sensor(i, i);
+    }
     facts.insert("sensor noise" + noise.str());
     const auto& p = VexoParameters::Parameters::getInstance();
     facts.insert("parameters " + std::to_string(p.getMaximumCandidateCount()) + " " +
@@ -93,8 +104,9 @@ std::set<std::string> digest(const VexoSystemModel::SystemModel& model, const Ve
 class ConverterTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const auto& file : m_files)
+        for (const auto& file : m_files) {
             std::remove(file.c_str());
+        }
         VexoParameters::Parameters::destroy();
     }
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ScenarioRun.h"
+#include "tools/vexo/ScenarioRun.h"
 
 namespace {
 
@@ -63,8 +63,9 @@ Outcome runProgram(const std::string& arguments) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
         output.append(buffer.data(), n);
+    }
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -87,8 +88,9 @@ TEST(ScenarioRunTest, EachExampleNamesItsInjectedFaultFirstInJson) {
             EXPECT_EQ(faults[0].at("time"), example.time);
             EXPECT_EQ(candidates[0].at("probability"), faults[0].at("probability"));
             EXPECT_EQ(candidates[0].at("mode").at(example.component), example.to);
-            for (std::size_t i = 1; i < candidates.size(); ++i)
+            for (std::size_t i = 1; i < candidates.size(); ++i) {
                 EXPECT_GE(candidates[i - 1].at("probability"), candidates[i].at("probability"));
+            }
         }
     }
 }

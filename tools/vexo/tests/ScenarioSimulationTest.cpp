@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "CommandData.h"
-#include "FaultInjectData.h"
-#include "MessageDriver.h"
-#include "ScenarioSimulation.h"
-#include "SensorData.h"
+#include "tools/vexo/ScenarioSimulation.h"
+#include <zel/CommandData.h>
+#include <zel/FaultInjectData.h>
+#include <zel/MessageDriver.h>
+#include <zel/SensorData.h>
 
 namespace {
 
