@@ -29,3 +29,13 @@ def json_lines(text):
 def vexo_run():
     """`vexo run ARGS` as its JSON lines."""
     return lambda *args: json_lines(program_output("ZEL_VEXO", "run", *args)[0])
+
+
+def typed(value):
+    """The value with each number, string and Boolean paired with its type: equal typed values are
+    equal in type too (1 == 1.0 == True, but a module giving 1.0 where the program writes 1 is wrong)."""
+    if isinstance(value, dict):
+        return {key: typed(item) for key, item in value.items()}
+    if isinstance(value, list):
+        return [typed(item) for item in value]
+    return type(value), value

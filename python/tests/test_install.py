@@ -16,8 +16,9 @@ print(len(engine.run({str(MODELS / 'tank.vas')!r})), len(zel.read({str(SAMPLE)!r
 
 
 def test_the_installed_modules_import_from_the_prefix(tmp_path):
-    subprocess.run([os.environ["CMAKE_COMMAND"], "--install", os.environ["ZEL_BUILD_DIR"], "--prefix", tmp_path],
-                   check=True, capture_output=True)
+    install = subprocess.run([os.environ["CMAKE_COMMAND"], "--install", os.environ["ZEL_BUILD_DIR"], "--prefix",
+                              tmp_path], capture_output=True, text=True)
+    assert install.returncode == 0, install.stderr
     site = tmp_path / os.environ["ZEL_PYTHON_SITE"]
     env = dict(os.environ, PYTHONPATH=str(site))
     done = subprocess.run([sys.executable, "-c", SCRIPT], env=env, cwd=tmp_path, capture_output=True, text=True)

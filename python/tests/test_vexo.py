@@ -2,7 +2,7 @@
 import pytest
 import vexo
 
-from conftest import MODELS, program_output
+from conftest import MODELS, program_output, typed
 
 # (model, harness, scenario) in both file forms.
 EXAMPLES = [
@@ -34,8 +34,8 @@ def test_a_scenario_run_gives_the_diagnoses_of_vexo_run(files, vexo_run):
     every_step = vexo_run(model, harness, scenario, "--json", "--every-step")
     [final] = vexo_run(model, harness, scenario, "--json")
     with vexo.Engine(model, harness) as engine:
-        assert engine.run(scenario) == every_step
-        assert engine.diagnosis() == final
+        assert typed(engine.run(scenario)) == typed(every_step)
+        assert typed(engine.diagnosis()) == typed(final)
     assert len(every_step) == 5 and final["candidates"]
 
 
@@ -52,7 +52,7 @@ def test_feeding_the_scenario_time_by_time_gives_the_candidates_of_vexo_run(file
                 engine.observe(time, name, float(*value))
         diagnosis = engine.step(time)
         assert diagnosis["time"] == time
-    assert diagnosis["candidates"] == final["candidates"]
+    assert typed(diagnosis["candidates"]) == typed(final["candidates"])
     assert diagnosis["faultless"] == final["faultless"]
 
 

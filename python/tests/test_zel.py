@@ -5,7 +5,7 @@ import re
 import pytest
 import zel
 
-from conftest import SAMPLE, program_output
+from conftest import SAMPLE, program_output, typed
 
 HEAD = re.compile(r"^(\w+) @(\d+)(?: <(\w+)>)?")
 
@@ -39,13 +39,11 @@ def test_a_recording_reads_as_its_lines_in_order():
     (-1, {"error": "DA did not terminate within 30 s after the scenario\\'s end"}),
 ])
 def test_each_kind_of_record_gives_its_fields_as_python_values(index, fields):
-    record = zel.read(SAMPLE)[index]
-    assert record["fields"] == fields
-    assert all(type(value) is type(fields[name]) for name, value in record["fields"].items())
+    assert typed(zel.read(SAMPLE)[index]["fields"]) == typed(fields)
 
 
 def test_a_recording_scores_as_zel_score_json():
-    assert zel.score(SAMPLE) == zel_score_json(SAMPLE)
+    assert typed(zel.score(SAMPLE)) == typed(zel_score_json(SAMPLE))
     assert zel.score(str(SAMPLE))["isolated"] is True
 
 
@@ -54,7 +52,7 @@ def test_a_batch_scores_as_rows_of_one_table(tmp_path):
     blind = tmp_path / "blind.rec"
     blind.write_text("".join(line for line in SAMPLE.open() if not line.startswith("diagnosis")))
     rows = zel.score([SAMPLE, blind])
-    assert rows == zel_score_json(SAMPLE, blind)
+    assert typed(rows) == typed(zel_score_json(SAMPLE, blind))
     assert [row["detected"] for row in rows] == [True, False]
     # What a DataFrame takes directly: the same columns in every row, scalar cells or lists of names.
     assert len({tuple(row) for row in rows}) == 1
