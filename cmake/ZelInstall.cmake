@@ -43,3 +43,10 @@ set(zel_programs scenario-recorder scenario-loader scenario-data-source oracle-p
                  zel-example-da vexo-da)
 set_target_properties(${zel_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS ${zel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The Python modules go into the prefix's site directory and find libzelApi from there.
+if(ZEL_PYTHON)
+  file(RELATIVE_PATH zel_python_to_lib /root/${ZEL_PYTHON_INSTALL_DIR} /root/${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(vexo_python zel_python PROPERTIES INSTALL_RPATH "$ORIGIN/${zel_python_to_lib}")
+  install(TARGETS vexo_python zel_python LIBRARY DESTINATION ${ZEL_PYTHON_INSTALL_DIR} COMPONENT python)
+endif()
