@@ -29,7 +29,7 @@ ALLOWED_UPWARD = {
     ("filters", "reasoning"),  # the candidate a filter advances
 }
 GENERATED = {"ConstraintGrammar.hpp", "MessageParser.tab.hh", "location.hh"}
-SOURCE_DIRS = ["framework", "engine", "oracles", "tools", "peers", "recorder", "memprof", "bench", "fuzz",
+SOURCE_DIRS = ["framework", "engine", "oracles", "tools", "peers", "recorder", "memprof", "bench", "fuzz", "python",
                "examples", "docs"]
 EXTENSIONS = (".cpp", ".h", ".hh", ".yy", ".ll")
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^>"]+)[>"]')
