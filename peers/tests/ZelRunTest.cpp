@@ -278,3 +278,19 @@ TEST_F(ZelRunTest, RecordingThatCannotBeClaimedRefusesTheRun) {
     std::ifstream kept(m_recording);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
+
+// Two runs on one recording: the second is refused while the first plays, and
+// the first ends normally with a recording of its own run alone.
+TEST_F(ZelRunTest, SecondRunOnTheSameRecordingIsRefused) {
+    startRun(false);
+    awaitAllStarted();
+    ZelTest::ChildProcess second({ZEL_RUN_PATH, shippedScenario(), "--out", m_recording, "--fast"});
+    ASSERT_EQ(second.waitExit(30s), 1);
+    EXPECT_NE(second.errorText().find("the recording " + m_recording + " is in use by another run"), std::string::npos);
+    ASSERT_EQ(m_run->waitExit(60s), 0) << m_run->errorText();
+    int descriptions = 0;
+    for (const auto& record : recordsOf(m_recording)) {
+        descriptions += dynamic_cast<const Zel::ScenarioData*>(record.get()) != nullptr;
+    }
+    EXPECT_EQ(descriptions, 1);
+}
