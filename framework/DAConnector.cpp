@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "CommandData.h"
+#include "ZelConfig.h"
 
 namespace Zel {
 
@@ -14,8 +15,8 @@ DAConnector::DAConnector(ZelCallback* callback)
 DAConnector::~DAConnector() { stopThreads(); }
 
 void DAConnector::initConnections() {
-    connect("localhost", configuredPort("SDS_DA_PORT"), &m_sdsSocket);
-    connect("localhost", configuredPort("SR_DA_PORT"), &m_srSocket);
+    connect("localhost", configuredPort(ZelConfig::SDS_DA_PORT), &m_sdsSocket);
+    connect("localhost", configuredPort(ZelConfig::SR_DA_PORT), &m_srSocket);
 }
 
 // Commands go back to the data source; everything goes to the recorder.

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "ZelConfig.h"
+
 namespace Zel {
 
 OracleConnector::OracleConnector(ZelCallback* callback) : ZelConnectorImp(callback, ""), m_srSocket(addSocketSlot()) {
@@ -11,7 +13,7 @@ OracleConnector::OracleConnector(ZelCallback* callback) : ZelConnectorImp(callba
 
 OracleConnector::~OracleConnector() { stopThreads(); }
 
-void OracleConnector::initConnections() { connect("localhost", configuredPort("SR_OR_PORT"), &m_srSocket); }
+void OracleConnector::initConnections() { connect("localhost", configuredPort(ZelConfig::SR_OR_PORT), &m_srSocket); }
 
 // The oracle listens for nobody.
 void OracleConnector::acceptConnections() {}

@@ -6,6 +6,7 @@
 #include "RecoveryData.h"
 #include "ScenarioData.h"
 #include "ScenarioStatusData.h"
+#include "ZelConfig.h"
 
 namespace Zel {
 
@@ -18,11 +19,11 @@ SDSConnector::SDSConnector(ZelCallback* callback)
 
 SDSConnector::~SDSConnector() { stopThreads(); }
 
-void SDSConnector::initConnections() { connect("localhost", configuredPort("SL_SDS_PORT"), &m_slSocket); }
+void SDSConnector::initConnections() { connect("localhost", configuredPort(ZelConfig::SL_SDS_PORT), &m_slSocket); }
 
 void SDSConnector::acceptConnections() {
-    acceptConnection(configuredPort("SDS_SR_PORT"), &m_srSocket);
-    acceptConnection(configuredPort("SDS_DA_PORT"), &m_daSocket);
+    acceptConnection(configuredPort(ZelConfig::SDS_SR_PORT), &m_srSocket);
+    acceptConnection(configuredPort(ZelConfig::SDS_DA_PORT), &m_daSocket);
 }
 
 // Every peer is sent to even when an earlier send failed.

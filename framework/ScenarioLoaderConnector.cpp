@@ -5,6 +5,7 @@
 #include "ErrorData.h"
 #include "ProfilingData.h"
 #include "ScenarioStatusData.h"
+#include "ZelConfig.h"
 
 namespace Zel {
 
@@ -15,9 +16,13 @@ ScenarioLoaderConnector::ScenarioLoaderConnector(ZelCallback* callback)
 
 ScenarioLoaderConnector::~ScenarioLoaderConnector() { stopThreads(); }
 
-void ScenarioLoaderConnector::initConnections() { connect("localhost", configuredPort("SR_SL_PORT"), &m_srSocket); }
+void ScenarioLoaderConnector::initConnections() {
+    connect("localhost", configuredPort(ZelConfig::SR_SL_PORT), &m_srSocket);
+}
 
-void ScenarioLoaderConnector::acceptConnections() { acceptConnection(configuredPort("SL_SDS_PORT"), &m_sdsSocket); }
+void ScenarioLoaderConnector::acceptConnections() {
+    acceptConnection(configuredPort(ZelConfig::SL_SDS_PORT), &m_sdsSocket);
+}
 
 bool ScenarioLoaderConnector::sendMessage(const ZelData* record) {
     const std::type_info& type = typeid(*record);

@@ -21,14 +21,14 @@ ScenarioRecorderConnector::ScenarioRecorderConnector(ZelCallback* callback)
 ScenarioRecorderConnector::~ScenarioRecorderConnector() { stopThreads(); }
 
 void ScenarioRecorderConnector::initConnections() {
-    connect("SDS", "localhost", configuredPort("SDS_SR_PORT"), &m_sdsSocket);
+    connect("SDS", "localhost", configuredPort(ZelConfig::SDS_SR_PORT), &m_sdsSocket);
 }
 
 void ScenarioRecorderConnector::acceptConnections() {
-    acceptConnection("DA", configuredPort("SR_DA_PORT"), &m_daSocket);
-    acceptConnection("SL", configuredPort("SR_SL_PORT"), &m_slSocket);
-    if (ZelConfig::getInstance()->get("RUN_ORACLE") == "TRUE") {
-        acceptConnection("OR", configuredPort("SR_OR_PORT"), &m_orSocket);
+    acceptConnection("DA", configuredPort(ZelConfig::SR_DA_PORT), &m_daSocket);
+    acceptConnection("SL", configuredPort(ZelConfig::SR_SL_PORT), &m_slSocket);
+    if (ZelConfig::getInstance()->get(ZelConfig::RUN_ORACLE) == "TRUE") {
+        acceptConnection("OR", configuredPort(ZelConfig::SR_OR_PORT), &m_orSocket);
     }
 }
 

@@ -1,6 +1,7 @@
 #ifndef ZEL_ZELCONFIG_H
 #define ZEL_ZELCONFIG_H
 
+#include <array>
 #include <atomic>
 #include <istream>
 #include <map>
@@ -19,6 +20,19 @@ public:
     static ZelConfig* getInstance();
     // Deletes the configuration for good: no later call creates it again.
     static void destroy();
+
+    // The keys of the six links' ports: the connectors read them, a run's
+    // home writes them.
+    static constexpr const char* SL_SDS_PORT = "SL_SDS_PORT";
+    static constexpr const char* SDS_SR_PORT = "SDS_SR_PORT";
+    static constexpr const char* SDS_DA_PORT = "SDS_DA_PORT";
+    static constexpr const char* SR_DA_PORT = "SR_DA_PORT";
+    static constexpr const char* SR_SL_PORT = "SR_SL_PORT";
+    static constexpr const char* SR_OR_PORT = "SR_OR_PORT";
+    static constexpr std::array<const char*, 6> PORT_KEYS = {SL_SDS_PORT, SDS_SR_PORT, SDS_DA_PORT,
+                                                             SR_DA_PORT,  SR_SL_PORT,  SR_OR_PORT};
+    // "TRUE" makes the recorder listen for an oracle.
+    static constexpr const char* RUN_ORACLE = "RUN_ORACLE";
 
     std::string get(const std::string& key) const;
     int getInt(const std::string& key) const;

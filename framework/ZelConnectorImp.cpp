@@ -158,15 +158,11 @@ ZelConnectorImp::SendState& ZelConnectorImp::sendState(int socket) {
 
 // The record goes out whole or not at all as far as this side can tell: one
 // socket's sends are serialised, a signal does not cut a record short, and a
-// vanished peer yields false instead of SIGPIPE.
+// vanished peer yields false instead of SIGPIPE. A socket given without its
+// slot is sent on as if a slot held it.
 bool ZelConnectorImp::transmit(int socket, const ZelData* record) {
-    if (socket < 0) {
-        return false;
-    }
-    const std::string text = textOf(record);
-    SendState& state = sendState(socket);
-    std::lock_guard<std::mutex> lock(state.lock);
-    return sendLocked(socket, state, text);
+    const std::atomic<int> slot(socket);
+    return transmit(slot, record);
 }
 
 // The slot is read again under the send lock, under which closeSlot closes
@@ -280,21 +276,16 @@ void ZelConnectorImp::acceptConnection(std::string name, int port, std::atomic<i
     }
 }
 
+// The argument goes with the thread: should the thread not start, it is
+// freed with the thread's function.
 void ZelConnectorImp::startThread(std::unique_ptr<ThreadArg> arg, bool accepting) {
-    ThreadArg* raw = arg.release();
-    try {
-        m_threads.emplace_back([this, raw, accepting] {
-            std::unique_ptr<ThreadArg> owned(raw);
-            if (accepting) {
-                acceptAndReceive(std::move(owned));
-            } else {
-                receive(std::move(owned));
-            }
-        });
-    } catch (...) {
-        delete raw;
-        throw;
-    }
+    m_threads.emplace_back([this, owned = std::move(arg), accepting]() mutable {
+        if (accepting) {
+            acceptAndReceive(std::move(owned));
+        } else {
+            receive(std::move(owned));
+        }
+    });
 }
 
 void ZelConnectorImp::acceptAndReceive(std::unique_ptr<ThreadArg> arg) {

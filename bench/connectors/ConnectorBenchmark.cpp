@@ -6,14 +6,7 @@
 // "Throughput" runs send batches back to back.
 #include <benchmark/benchmark.h>
 
-#include <netinet/in.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -21,6 +14,7 @@
 #include "bench/connectors/ConnectorPaths.h"
 #include "bench/connectors/PlainTcpEchoPath.h"
 #include "bench/connectors/PlainTcpPath.h"
+#include <zel/RunHome.h>
 #include <zel/SensorData.h>
 #include <zel/Value.h>
 
@@ -110,25 +104,6 @@ void throughput(benchmark::State& state, const Path& path) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
-void writeConfig(const std::string& home) {
-    std::ofstream config(home + "/Zel.cfg");
-    std::vector<int> held;
-    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT", "SR_DA_PORT", "SR_OR_PORT"}) {
-        held.push_back(::socket(AF_INET, SOCK_STREAM, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(held.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(held.back(), reinterpret_cast<sockaddr*>(&address), &length);
-        config << key << " \"" << ntohs(address.sin_port) << "\"\n";
-    }
-    for (int socket : held) {
-        ::close(socket);
-    }
-    config << "RUN_ORACLE \"FALSE\"\n";
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(latency, PlainTcp, kPlain)->UseManualTime()->Iterations(20000);
@@ -142,22 +117,16 @@ BENCHMARK_CAPTURE(throughput, ThroughRecorderToFile, kRecorder)->Arg(1000)->UseR
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string home = (std::filesystem::temp_directory_path() / "zelbench-XXXXXX").string();
-    if (mkdtemp(home.data()) == nullptr) {
-        return 1;
-    }
-    writeConfig(home);
-    setenv("ZEL_HOME", home.c_str(), 1);
+    const Zel::RunHome home(false);
     {
         PlainTcpPath plain;
         PlainTcpEchoPath plainEcho;
-        ConnectorPaths paths(ZEL_RECORDER_PATH, home + "/bench.log");
+        ConnectorPaths paths(ZEL_RECORDER_PATH, home.path() + "/bench.log");
         plainPath = &plain;
         echoPath = &plainEcho;
         connectorPaths = &paths;
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();
-    std::filesystem::remove_all(home);
     return 0;
 }

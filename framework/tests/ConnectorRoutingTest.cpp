@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "framework/tests/FreshProcess.h"
-#include "framework/tests/RawSocket.h"
 #include "framework/tests/RecordCollector.h"
-#include "framework/tests/TempDir.h"
 #include <zel/BoolValue.h>
 #include <zel/CommandData.h>
 #include <zel/ConnectorFactory.h>
 #include <zel/MessageDriver.h>
 #include <zel/ProfilingData.h>
 #include <zel/RecoveryData.h>
+#include <zel/RunHome.h>
 #include <zel/ScenarioStatusData.h>
 #include <zel/ZelConfig.h>
 #include <zel/ZelConnector.h>
@@ -28,7 +27,6 @@
 
 using namespace Zel;
 using ZelTest::expectInFreshProcess;
-using ZelTest::RawSocket;
 using ZelTest::RecordCollector;
 using ZelTest::thrownMessage;
 using Stamps = std::set<std::int64_t>;
@@ -37,26 +35,7 @@ namespace {
 
 // The configuration is read once per process: one ZEL_HOME with ports free
 // at start-up serves every test of the process.
-// Points ZEL_HOME at dir, whose Zel.cfg gets ports free a moment ago and the
-// extra lines.
-void writeConfig(const ZelTest::TempDir& dir, const std::string& extra) {
-    std::string config = extra;
-    for (const char* key : {"SL_SDS_PORT", "SR_SL_PORT", "SDS_SR_PORT", "SDS_DA_PORT", "SR_DA_PORT", "SR_OR_PORT"}) {
-        config += std::string(key) + " \"" + std::to_string(RawSocket::freePort()) + "\"\n";
-    }
-    dir.write("Zel.cfg", config);
-    setenv("ZEL_HOME", dir.path().c_str(), 1);
-}
-
-const ZelTest::TempDir& home() {
-    static const ZelTest::TempDir dir;
-    static const bool written = [] {
-        writeConfig(dir, "RUN_ORACLE \"TRUE\"\n");
-        return true;
-    }();
-    (void)written;
-    return dir;
-}
+void home() { static const RunHome home; }
 
 std::unique_ptr<ZelConnector> own(ZelConnector* connector) { return std::unique_ptr<ZelConnector>(connector); }
 
@@ -262,8 +241,8 @@ TEST(ConnectorFactory, RecorderWithoutDataSourceFailsToConnect) {
         own(ConnectorFactory::getScenarioRecorderConnector(&collector));
         FAIL() << "a recorder connected without a data source";
     } catch (const ZelException& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Couldn't connect on port " + std::to_string(ZelConfig::getInstance()->getInt("SDS_SR_PORT")));
+        EXPECT_EQ(std::string(e.what()), "Couldn't connect on port " +
+                                             std::to_string(ZelConfig::getInstance()->getInt(ZelConfig::SDS_SR_PORT)));
     }
 }
 
@@ -309,14 +288,15 @@ TEST(ConnectorFactory, UnconnectedPeersFailOrAreSkippedByRole) {
 
 TEST(ConnectorFactory, RecorderListensForTheOracleOnlyWhenTheSwitchIsTRUE) {
     expectInFreshProcess([] {
-        ZelTest::TempDir dir;
-        writeConfig(dir, "RUN_ORACLE \"true\"\n");
+        RunHome home;
+        home.set(ZelConfig::RUN_ORACLE, "true");
         RecordCollector atLoader, atSource, atRecorder, atOracle;
         auto loader = own(ConnectorFactory::getScenarioLoaderConnector(&atLoader));
         auto source = own(ConnectorFactory::getSDSConnector(&atSource));
         auto recorder = own(ConnectorFactory::getScenarioRecorderConnector(&atRecorder));
         EXPECT_EQ(thrownMessage([&] { own(ConnectorFactory::getOracleConnector(&atOracle)); }),
-                  "Couldn't connect on port " + std::to_string(ZelConfig::getInstance()->getInt("SR_OR_PORT")));
+                  "Couldn't connect on port " +
+                      std::to_string(ZelConfig::getInstance()->getInt(ZelConfig::SR_OR_PORT)));
         const CommandData command = commandFrom("SDS", "X");
         EXPECT_FALSE(recorder->sendMessage(&command));
     });
@@ -324,8 +304,8 @@ TEST(ConnectorFactory, RecorderListensForTheOracleOnlyWhenTheSwitchIsTRUE) {
 
 TEST(ConnectorFactory, RecorderNeedsTheOracleSwitch) {
     expectInFreshProcess([] {
-        ZelTest::TempDir dir;
-        writeConfig(dir, "");
+        RunHome home;
+        home.set(ZelConfig::RUN_ORACLE, "");
         RecordCollector atLoader, atSource, atRecorder;
         auto loader = own(ConnectorFactory::getScenarioLoaderConnector(&atLoader));
         auto source = own(ConnectorFactory::getSDSConnector(&atSource));

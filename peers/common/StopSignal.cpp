@@ -16,6 +16,7 @@ void StopSignal::install() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool StopSignal::raised() { return stopRequested != 0; }

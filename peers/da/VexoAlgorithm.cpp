@@ -10,6 +10,7 @@
 #include <zel/CandidateSet.h>
 #include <zel/CommandData.h>
 #include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
 #include <zel/ProfilingData.h>
 #include <zel/ScenarioData.h>
 #include <zel/ScenarioStatusData.h>
@@ -38,7 +39,21 @@ VexoAlgorithm::VexoAlgorithm(const SignalMapping& mapping, MemoryProbe memory)
     m_vexo.loadHarness(mapping.harness());
 }
 
+// The engine refusing a record (no candidate left, a value it cannot read)
+// does not end the run: the error is reported and the next record is taken
+// as usual.
 std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::handle(const Zel::ZelData& record) {
+    try {
+        return react(record);
+    } catch (const std::exception& e) {
+        std::cerr << "vexo-da: " << e.what() << std::endl;
+        std::vector<std::unique_ptr<Zel::ZelData>> replies;
+        replies.push_back(std::make_unique<Zel::ErrorData>(record.timestamp, e.what()));
+        return replies;
+    }
+}
+
+std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::react(const Zel::ZelData& record) {
     std::vector<std::unique_ptr<Zel::ZelData>> replies;
     if (auto description = dynamic_cast<const Zel::ScenarioData*>(&record)) {
         m_start = description->timestamp;

@@ -19,7 +19,8 @@ class SensorData;
 // A diagnostic algorithm on the engine: turns the records of a run into
 // model commands and observations, steps the engine at each reading's time
 // and answers with the records to send: a diagnosis and a profiling figure
-// after each reading, and DA_TERMINATED once the scenario has ended.
+// after each reading, an error record for a record the engine refused, and
+// DA_TERMINATED once the scenario has ended.
 class VexoAlgorithm {
 public:
     // Peak heap use in bytes, when it is known.
@@ -27,10 +28,12 @@ public:
 
     VexoAlgorithm(const SignalMapping& mapping, MemoryProbe memory);
 
+    // An exception of the engine is answered with an error record.
     std::vector<std::unique_ptr<Zel::ZelData>> handle(const Zel::ZelData& record);
     bool terminated() const { return m_terminated; }
 
 private:
+    std::vector<std::unique_ptr<Zel::ZelData>> react(const Zel::ZelData& record);
     std::vector<std::unique_ptr<Zel::ZelData>> takeReading(const Zel::SensorData& reading);
     void takeCommand(const Zel::CommandData& command);
     // Seconds of scenario time of a record's stamp.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "peers/common/ReadinessMarker.h"
 #include "peers/common/StatusRecord.h"
 #include <zel/ConnectorFactory.h>
 #include <zel/ScenarioStatusData.h>
@@ -14,7 +15,7 @@ int ScenarioLoader::run() {
         std::cerr << "scenario-loader: " << e.what() << std::endl;
         return 1;
     }
-    std::cout << "SL_LISTENING" << std::endl;
+    std::cout << ReadinessMarker::SL_LISTENING << std::endl;
     if (!awaitStatus(Zel::ScenarioStatusData::SDS_AWAITING_DA)) {
         return 0;
     }

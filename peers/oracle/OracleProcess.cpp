@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "peers/common/ReadinessMarker.h"
 #include "peers/common/StopSignal.h"
 #include <zel/CommandData.h>
 #include <zel/ConnectorFactory.h>
@@ -33,7 +34,7 @@ int OracleProcess::run() {
         std::cerr << "oracle-process: " << e.what() << std::endl;
         return 1;
     }
-    std::cout << "OR_CONNECTED" << std::endl;
+    std::cout << ReadinessMarker::OR_CONNECTED << std::endl;
     while (!StopSignal::raised()) {
         if (std::unique_ptr<Zel::ZelData> record = m_inbox.next(RecordInbox::Clock::time_point::max())) {
             handle(*record);

@@ -9,7 +9,20 @@
 #include <cstring>
 #include <stdexcept>
 
-PeerProcess::PeerProcess(std::string role, const std::vector<std::string>& argv) : m_role(std::move(role)) {
+namespace {
+
+// The status waitpid will give, read from what waitid reports without reaping.
+int waitStatusOf(const siginfo_t& info) {
+    if (info.si_code == CLD_EXITED) {
+        return W_EXITCODE(info.si_status, 0);
+    }
+    return W_EXITCODE(0, info.si_status) | (info.si_code == CLD_DUMPED ? WCOREFLAG : 0);
+}
+
+} // namespace
+
+PeerProcess::PeerProcess(std::string role, const std::vector<std::string>& argv, Ending ending)
+    : m_role(std::move(role)), m_ending(ending) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot create a pipe for the " + m_role);
@@ -39,15 +52,16 @@ PeerProcess::PeerProcess(std::string role, const std::vector<std::string>& argv)
         ::close(m_output);
         throw std::runtime_error("cannot start the " + m_role);
     }
+    // Also here, so that the group exists before the first signal whichever
+    // process runs first.
+    setpgid(m_pid, m_pid);
     fcntl(m_output, F_SETFL, O_NONBLOCK);
 }
 
 PeerProcess::~PeerProcess() {
-    if (!ended()) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
+    ::kill(-m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
     ::close(m_output);
 }
 
@@ -78,18 +92,14 @@ bool PeerProcess::printed(const std::string& marker) const {
 }
 
 std::optional<int> PeerProcess::ended() {
-    int status = 0;
-    if (!m_status && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_status = status;
+    siginfo_t info{};
+    if (!m_status && ::waitid(P_PID, m_pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid) {
+        m_status = waitStatusOf(info);
     }
     return m_status;
 }
 
-void PeerProcess::signal(int number) const {
-    if (!m_status) {
-        ::kill(m_pid, number);
-    }
-}
+void PeerProcess::signal(int number) const { ::kill(-m_pid, number); }
 
 std::string PeerProcess::endDescription() const {
     const std::string who = "the " + m_role + " (pid " + std::to_string(m_pid) + ")";

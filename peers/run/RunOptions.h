@@ -15,6 +15,8 @@ struct RunOptions {
     bool fast = false;
     // Zero: the scenario's length plus a minute.
     int timeoutSeconds = 0;
+    // How long the algorithm may take from its start to its DA_READY.
+    int readyTimeoutSeconds = 30;
     bool verbose = false;
 };
 

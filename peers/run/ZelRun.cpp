@@ -2,18 +2,23 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 
+#include "peers/common/ReadinessMarker.h"
 #include "peers/common/ScenarioFile.h"
 #include "peers/common/StatusRecord.h"
 #include "peers/common/StopSignal.h"
-#include "peers/run/RunHome.h"
+#include "peers/run/RecordingLock.h"
 #include <zel/ErrorData.h>
 #include <zel/MessageDriver.h>
+#include <zel/RunHome.h>
 #include <zel/ZelException.h>
 
 namespace {
@@ -33,39 +38,69 @@ bool endedBadly(PeerProcess& peer) {
     return status && !(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
+// A name without a slash is looked up on PATH, as a shell would.
+std::string onPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) {
+        return program;
+    }
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) {
+            return candidate;
+        }
+    }
+    throw std::runtime_error("cannot find the diagnostic algorithm " + program + " on PATH");
+}
+
+// A copy, not a link: the file's identity keys the profiler's segment, which
+// no other run may share. Algorithms look for it under Lib/.
+void addMemoryProfiler(const Zel::RunHome& home, const std::string& library) {
+    if (std::filesystem::exists(library)) {
+        std::filesystem::create_directories(home.path() + "/Lib");
+        std::filesystem::copy_file(library, home.path() + "/Lib/libzelMemProf.so");
+    }
+}
+
 } // namespace
 
+// The home goes on every way out: the roles are stopped before it is removed.
 int ZelRun::run() {
     try {
+        m_options.daProgram = onPath(m_options.daProgram);
+        const RecordingLock claim(m_options.recording);
         const ScenarioFile scenario = ScenarioFile::read(m_options.scenario);
-        const long length = static_cast<long>(scenario.endOffset());
-        const int timeout =
-            m_options.timeoutSeconds > 0 ? m_options.timeoutSeconds : static_cast<int>(length / 1000) + 60;
-        m_startedAt = Clock::now();
-        m_deadline = m_startedAt + std::chrono::seconds(timeout);
-        RunHome home;
-        setenv("ZEL_HOME", home.path().c_str(), 1);
-        // Installed beside bin/, built under memprof/.
-        for (const char* library : {"../Lib/libzelMemProf.so", "../../memprof/home/Lib/libzelMemProf.so"}) {
-            if (std::filesystem::exists(program(library))) {
-                home.addMemoryProfiler(program(library));
-                break;
-            }
-        }
+        const Zel::RunHome home;
+        addMemoryProfiler(home, memoryProfiler());
+        return runRoles(static_cast<long>(scenario.endOffset()));
+    } catch (const Zel::ZelException& e) {
+        std::cerr << "zel-run: " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "zel-run: " << e.what() << std::endl;
+    }
+    return 1;
+}
+
+int ZelRun::runRoles(long length) {
+    const int timeout = m_options.timeoutSeconds > 0 ? m_options.timeoutSeconds : static_cast<int>(length / 1000) + 60;
+    m_startedAt = Clock::now();
+    m_deadline = m_startedAt + std::chrono::seconds(timeout);
+    try {
         PeerProcess& recorder = startRoles(length);
         watchUntil([&] { return recorder.ended().has_value(); });
         awaitOthers();
         stopAll();
         return checkRecording();
-    } catch (const Zel::ZelException& e) {
-        std::cerr << "zel-run: " << e.what() << std::endl;
-        return 1;
     } catch (const RunFailure& failure) {
         std::cerr << "zel-run: " << failure.message << std::endl;
         stopAll();
         std::cerr << "zel-run: stopped every process of the run; the records received so far are in "
                   << m_options.recording << std::endl;
         return failure.status;
+    } catch (...) {
+        stopAll();
+        throw;
     }
 }
 
@@ -75,33 +110,52 @@ int ZelRun::run() {
 // scenario and the oracle is connected, so it misses nothing.
 PeerProcess& ZelRun::startRoles(long scenarioLength) {
     PeerProcess& loader = start("scenario loader", {program("scenario-loader"), m_options.scenario});
-    watchUntil([&] { return loader.printed("SL_LISTENING"); });
+    watchUntil([&] { return loader.printed(ReadinessMarker::SL_LISTENING); });
     std::vector<std::string> sourceArgs = {program("scenario-data-source")};
     if (m_options.fast) {
         sourceArgs.push_back("--fast");
     }
     PeerProcess& source = start("data source", sourceArgs);
-    watchUntil([&] { return source.printed("SDS_LISTENING"); });
+    watchUntil([&] { return source.printed(ReadinessMarker::SDS_LISTENING); });
     const std::string daName = std::filesystem::path(m_options.daProgram).filename().string();
     PeerProcess& recorder = start("recorder", {program("scenario-recorder"), daName, "1", m_options.recording});
-    watchUntil([&] { return source.printed("SDS_SCENARIO_RECEIVED"); });
+    watchUntil([&] { return source.printed(ReadinessMarker::SDS_SCENARIO_RECEIVED); });
     PeerProcess& oracle =
-        start("oracle", {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength)});
-    watchUntil([&] { return oracle.printed("OR_CONNECTED"); });
-    std::vector<std::string> daArgs = {m_options.daProgram};
-    daArgs.insert(daArgs.end(), m_options.daArguments.begin(), m_options.daArguments.end());
-    start("diagnostic algorithm", daArgs);
+        start("oracle", {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength)},
+              PeerProcess::Ending::WhenSignalled);
+    watchUntil([&] { return oracle.printed(ReadinessMarker::OR_CONNECTED); });
+    startAlgorithm(source);
     return recorder;
 }
 
-PeerProcess& ZelRun::start(const std::string& role, std::vector<std::string> argv) {
-    m_peers.push_back(std::make_unique<PeerProcess>(role, argv));
+// An algorithm that never reports DA_READY would hold the run until its
+// deadline; it gets a bounded time to load instead.
+void ZelRun::startAlgorithm(const PeerProcess& source) {
+    std::vector<std::string> daArgs = {m_options.daProgram};
+    daArgs.insert(daArgs.end(), m_options.daArguments.begin(), m_options.daArguments.end());
+    start("diagnostic algorithm", daArgs);
+    const Clock::time_point ready = Clock::now() + std::chrono::seconds(m_options.readyTimeoutSeconds);
+    if (ready >= m_deadline) {
+        watchUntil([&] { return source.printed(ReadinessMarker::SDS_PLAYING); });
+        return;
+    }
+    watchUntil([&] { return source.printed(ReadinessMarker::SDS_PLAYING); }, ready,
+               "the diagnostic algorithm never became ready: no DA_READY within " +
+                   std::to_string(m_options.readyTimeoutSeconds) + " s");
+}
+
+PeerProcess& ZelRun::start(const std::string& role, std::vector<std::string> argv, PeerProcess::Ending ending) {
+    m_peers.push_back(std::make_unique<PeerProcess>(role, argv, ending));
     std::cout << "zel-run: started the " << role << " " << argv[0] << " (pid " << m_peers.back()->pid() << ")"
               << std::endl;
     return *m_peers.back();
 }
 
 void ZelRun::watchUntil(const std::function<bool()>& done) {
+    watchUntil(done, m_deadline, "the run did not end in time");
+}
+
+void ZelRun::watchUntil(const std::function<bool()>& done, Clock::time_point limit, const std::string& late) {
     for (;;) {
         pumpOutput(20);
         if (StopSignal::raised()) {
@@ -115,8 +169,8 @@ void ZelRun::watchUntil(const std::function<bool()>& done) {
         if (done()) {
             return;
         }
-        if (Clock::now() >= m_deadline) {
-            throw RunFailure{"the run did not end in time"};
+        if (Clock::now() >= limit) {
+            throw RunFailure{late};
         }
     }
 }
@@ -139,7 +193,7 @@ void ZelRun::pumpOutput(int waitMillis) {
 // The oracle is told nothing of the run's end; the others end by themselves.
 void ZelRun::awaitOthers() {
     for (const std::unique_ptr<PeerProcess>& peer : m_peers) {
-        if (peer->role() == "oracle") {
+        if (peer->endsWhenSignalled()) {
             peer->signal(SIGTERM);
         }
     }
@@ -206,4 +260,10 @@ int ZelRun::checkRecording() const {
 
 std::string ZelRun::program(const std::string& name) const {
     return (std::filesystem::path(m_options.binDir) / name).string();
+}
+
+// Installed beside the programs' folder, else the one this build made.
+std::string ZelRun::memoryProfiler() const {
+    const std::string installed = program(ZEL_MEMPROF_INSTALLED);
+    return std::filesystem::exists(installed) ? installed : ZEL_MEMPROF_BUILT;
 }

@@ -24,19 +24,26 @@ public:
     int run();
 
 private:
+    // Starts, watches and stops the roles; none runs any more on return.
+    int runRoles(long scenarioLength);
+
     using Clock = std::chrono::steady_clock;
 
     // Returns the recorder, whose end is the run's.
     PeerProcess& startRoles(long scenarioLength);
-    PeerProcess& start(const std::string& role, std::vector<std::string> argv);
+    PeerProcess& start(const std::string& role, std::vector<std::string> argv,
+                       PeerProcess::Ending ending = PeerProcess::Ending::FromTheRun);
+    void startAlgorithm(const PeerProcess& source);
     // Watches the processes until done() holds; throws RunFailure when one
-    // dies, time runs out or a stop signal arrives.
+    // dies, the limit passes (with the message late) or a stop signal arrives.
+    void watchUntil(const std::function<bool()>& done, Clock::time_point limit, const std::string& late);
     void watchUntil(const std::function<bool()>& done);
     void pumpOutput(int waitMillis);
     void awaitOthers();
     void stopAll();
     int checkRecording() const;
     std::string program(const std::string& name) const;
+    std::string memoryProfiler() const;
 
     RunOptions m_options;
     Clock::time_point m_deadline;

@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     options.binDir = ownDirectory().string();
     app.add_option("SCENARIO", options.scenario, "Scenario file of record lines")->required()->check(CLI::ExistingFile);
     app.add_option("--out", options.recording, "Recording to write (default: the scenario's name with .rec, here)");
-    app.add_option("--da", options.daProgram, "Diagnostic algorithm program (default: zel-example-da beside zel-run)");
+    app.add_option("--da", options.daProgram,
+                   "Diagnostic algorithm program, looked up on PATH when it names no folder (default: "
+                   "zel-example-da beside zel-run)");
     app.add_option("--da-arg", options.daArguments, "An argument of the diagnostic algorithm (repeatable, in order)")
         ->allow_extra_args(false);
     app.add_option("--bin-dir", options.binDir, "Directory of the role programs and scenario-recorder")
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
     app.add_option("--timeout", options.timeoutSeconds,
                    "Seconds before the run is given up (default: its length plus a minute)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--ready-timeout", options.readyTimeoutSeconds,
+                   "Seconds the diagnostic algorithm may take to send DA_READY")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_flag("--verbose", options.verbose, "Show what the processes print");
     CLI11_PARSE(app, argc, argv);
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <thread>
 
+#include "peers/common/ReadinessMarker.h"
 #include "peers/common/ScenarioFile.h"
 #include "peers/common/StatusRecord.h"
 #include "peers/common/StopSignal.h"
@@ -31,7 +32,7 @@ int DataSource::run() {
         std::cerr << "scenario-data-source: " << e.what() << std::endl;
         return 1;
     }
-    std::cout << "SDS_LISTENING" << std::endl;
+    std::cout << ReadinessMarker::SDS_LISTENING << std::endl;
     try {
         if (!awaitRecorder() || !receiveScenario()) {
             return StopSignal::raised() ? 0 : 1;
@@ -80,7 +81,7 @@ bool DataSource::receiveScenario() {
         } else if (auto description = dynamic_cast<Zel::ScenarioData*>(record.get())) {
             record.release();
             m_description.reset(description);
-            std::cout << "SDS_SCENARIO_RECEIVED" << std::endl;
+            std::cout << ReadinessMarker::SDS_SCENARIO_RECEIVED << std::endl;
         } else if (!m_description && !dynamic_cast<const Zel::ScenarioStatusData*>(record.get())) {
             m_timeline.push_back(std::move(record));
         }
@@ -90,6 +91,7 @@ bool DataSource::receiveScenario() {
 
 // False when the algorithm terminated or a stop signal came before the end.
 bool DataSource::play() {
+    std::cout << ReadinessMarker::SDS_PLAYING << std::endl;
     m_start = Zel::ZelData::currentTime();
     // Stamped with the start of play: the time line's stamps count from it.
     m_description->timestamp = m_start;

@@ -10,6 +10,7 @@
 #include "peers/da/VexoAlgorithm.h"
 #include <zel/CommandData.h>
 #include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
 #include <zel/ProfilingData.h>
 #include <zel/ScenarioData.h>
 #include <zel/ScenarioStatusData.h>
@@ -84,4 +85,23 @@ TEST_F(VexoAlgorithmTest, AnswersEachReadingWithDiagnosisAndProfilingAndEndsWith
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->getStatus(), "DA_TERMINATED");
     EXPECT_TRUE(m_algorithm.terminated());
+}
+
+// A reading the engine cannot take is answered with an error record naming
+// the engine's complaint; the next reading is diagnosed as usual.
+TEST_F(VexoAlgorithmTest, EngineErrorIsReportedAndTheNextReadingIsDiagnosed) {
+    play(Zel::ScenarioData(START, "s", "Brisa", "", "", "", "", 4000, ""));
+    Zel::ValueMap unreadable{{"IT267", Zel::Value::v("no number")}};
+    const auto refused = play(Zel::SensorData(START + 1000, std::move(unreadable)));
+    ASSERT_EQ(refused.size(), 1u);
+    auto error = dynamic_cast<const Zel::ErrorData*>(refused[0].get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->timestamp, START + 1000);
+    EXPECT_NE(error->getError().find("When reporting Observation"), std::string::npos) << error->getError();
+
+    const auto replies = play(*reading(2000, 0.0));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_NE(dynamic_cast<const Zel::DiagnosisData*>(replies[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const Zel::ProfilingData*>(replies[1].get()), nullptr);
+    EXPECT_FALSE(m_algorithm.terminated());
 }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -40,7 +45,23 @@ std::vector<std::unique_ptr<Zel::ZelData>> recordsOf(const std::string& file) {
 
 bool alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// zel-run on the shipped scenario, writing into a directory of its own.
+// Running, not merely a zombie left for whoever adopted it to reap.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t afterName = text.rfind(')');
+    return afterName != std::string::npos && afterName + 2 < text.size() && text[afterName + 2] != 'Z';
+}
+
+// The value of an environment variable, empty when unset.
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// zel-run on the shipped scenario, writing into a directory of its own, which
+// also holds its temporary files and programs it finds on PATH.
 class ZelRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,18 +69,39 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         m_recording = m_dir + "/run.rec";
+        std::filesystem::create_directories(m_dir + "/tmp");
+        std::filesystem::create_directories(m_dir + "/bin");
+        m_tmpdir = environment("TMPDIR");
+        m_path = environment("PATH");
+        setenv("TMPDIR", (m_dir + "/tmp").c_str(), 1);
+        setenv("PATH", (m_dir + "/bin:" + m_path).c_str(), 1);
     }
     void TearDown() override {
         m_run.reset();
+        setenv("TMPDIR", m_tmpdir.c_str(), 1);
+        setenv("PATH", m_path.c_str(), 1);
         std::filesystem::remove_all(m_dir);
     }
 
-    void startRun(bool fast) {
+    void startRun(bool fast, const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv = {ZEL_RUN_PATH, shippedScenario(), "--out", m_recording};
+        argv.insert(argv.end(), options.begin(), options.end());
         if (fast) {
             argv.push_back("--fast");
         }
         m_run = std::make_unique<ZelTest::ChildProcess>(argv);
+    }
+
+    // The run's temporary home went with it.
+    void expectNoHomeLeft() {
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "/tmp")) << "a temporary file of the run is left";
+    }
+
+    // A program on the test's PATH.
+    void addProgram(const std::string& name, const std::string& text) {
+        const std::string file = m_dir + "/bin/" + name;
+        std::ofstream(file) << text;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     }
 
     // Reads zel-run's output up to the start of the diagnostic algorithm.
@@ -97,6 +139,8 @@ protected:
 
     std::string m_dir;
     std::string m_recording;
+    std::string m_tmpdir;
+    std::string m_path;
     std::unique_ptr<ZelTest::ChildProcess> m_run;
     std::map<std::string, pid_t> m_pids;
 };
@@ -171,13 +215,82 @@ TEST_F(ZelRunTest, PeerDyingMidRunFailsTheRunAndKeepsTheRecording) {
     }
 }
 
-TEST_F(ZelRunTest, InterruptStopsEveryProcess) {
+TEST_F(ZelRunTest, StopSignalsStopEveryProcessAndRemoveTheHome) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        m_pids.clear();
+        startRun(false);
+        awaitAllStarted();
+        awaitRecordedReading();
+        ASSERT_EQ(::kill(m_run->pid(), signal), 0);
+        ASSERT_EQ(m_run->waitExit(30s), 130);
+        EXPECT_NE(m_run->errorText().find("zel-run: interrupted"), std::string::npos);
+        expectEveryRoleGone();
+        expectNoHomeLeft();
+        EXPECT_FALSE(recordsOf(m_recording).empty());
+    }
+}
+
+// An algorithm behind a wrapper script, found on PATH, that never reports
+// DA_READY: the run ends after the bounded wait, saying why, and takes what
+// the wrapper started with it.
+TEST_F(ZelRunTest, AlgorithmNeverReadyEndsTheRunWithItsWholeProcessGroup) {
+    const std::string pidFile = m_dir + "/worker.pid";
+    addProgram("never-ready", "#!/bin/sh\nsleep 300 &\necho $! > " + pidFile + "\nwait\n");
+    startRun(true, {"--da", "never-ready", "--ready-timeout", "1"});
+    ASSERT_EQ(m_run->waitExit(60s), 1);
+    EXPECT_NE(m_run->errorText().find("zel-run: the diagnostic algorithm never became ready: no DA_READY within 1 s"),
+              std::string::npos);
+    expectNoHomeLeft();
+    pid_t worker = 0;
+    std::ifstream(pidFile) >> worker;
+    ASSERT_GT(worker, 0) << "the wrapper did not start";
+    // Bounded: once killed, the worker is reaped by whoever adopted it.
+    for (int i = 0; i < 500 && running(worker); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(running(worker)) << "the wrapper's worker outlived the run";
+}
+
+// A recording that cannot be written, or that another run writes, refuses
+// the run before any process starts, and leaves that recording alone.
+TEST_F(ZelRunTest, RecordingThatCannotBeClaimedRefusesTheRun) {
+    std::ofstream(m_recording) << "kept";
+    const int held = ::open(m_recording.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const struct {
+        std::string recording;
+        std::string message;
+    } cases[] = {
+        {m_recording, "zel-run: the recording " + m_recording + " is in use by another run"},
+        {m_dir + "/missing/run.rec",
+         "zel-run: cannot write the recording " + m_dir + "/missing/run.rec: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        m_run = std::make_unique<ZelTest::ChildProcess>(
+            std::vector<std::string>{ZEL_RUN_PATH, shippedScenario(), "--out", c.recording, "--fast"});
+        ASSERT_EQ(m_run->waitExit(30s), 1);
+        EXPECT_NE(m_run->errorText().find(c.message), std::string::npos) << c.message;
+        EXPECT_FALSE(m_run->readLine(1s)) << "a process was started";
+        expectNoHomeLeft();
+    }
+    ::close(held);
+    std::ifstream kept(m_recording);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+// Two runs on one recording: the second is refused while the first plays, and
+// the first ends normally with a recording of its own run alone.
+TEST_F(ZelRunTest, SecondRunOnTheSameRecordingIsRefused) {
     startRun(false);
     awaitAllStarted();
-    awaitRecordedReading();
-    ASSERT_EQ(::kill(m_run->pid(), SIGINT), 0);
-    ASSERT_EQ(m_run->waitExit(30s), 130);
-    EXPECT_NE(m_run->errorText().find("zel-run: interrupted"), std::string::npos);
-    expectEveryRoleGone();
-    EXPECT_FALSE(recordsOf(m_recording).empty());
+    ZelTest::ChildProcess second({ZEL_RUN_PATH, shippedScenario(), "--out", m_recording, "--fast"});
+    ASSERT_EQ(second.waitExit(30s), 1);
+    EXPECT_NE(second.errorText().find("the recording " + m_recording + " is in use by another run"), std::string::npos);
+    ASSERT_EQ(m_run->waitExit(60s), 0) << m_run->errorText();
+    int descriptions = 0;
+    for (const auto& record : recordsOf(m_recording)) {
+        descriptions += dynamic_cast<const Zel::ScenarioData*>(record.get()) != nullptr;
+    }
+    EXPECT_EQ(descriptions, 1);
 }

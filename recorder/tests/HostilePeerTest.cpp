@@ -19,10 +19,11 @@
 #include "recorder/tests/RawConnection.h"
 #include "recorder/tests/RecorderProcess.h"
 #include "recorder/tests/RecordingFile.h"
-#include "recorder/tests/RunHome.h"
 #include <zel/ErrorData.h>
 #include <zel/MessageDriver.h>
 #include <zel/ProfilingData.h>
+#include <zel/RunHome.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelData.h>
 
 using namespace std::chrono_literals;
@@ -69,7 +70,7 @@ protected:
         // default: the memory checks are about what the recorder holds.
         const char* options = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":quarantine_size_mb=4").c_str(), 1);
-        m_home = std::make_unique<ZelTest::RunHome>(withOracle);
+        m_home = std::make_unique<Zel::RunHome>(withOracle);
         m_recording = std::make_unique<ZelTest::RecordingFile>(m_home->path() + "/run.log");
         m_loader = std::make_unique<ZelTest::DrivenPeer>("SL");
         m_source = std::make_unique<ZelTest::DrivenPeer>("SDS");
@@ -99,7 +100,7 @@ protected:
         return lines;
     }
 
-    std::unique_ptr<ZelTest::RunHome> m_home;
+    std::unique_ptr<Zel::RunHome> m_home;
     std::unique_ptr<ZelTest::RecordingFile> m_recording;
     std::unique_ptr<ZelTest::DrivenPeer> m_loader;
     std::unique_ptr<ZelTest::DrivenPeer> m_source;
@@ -124,8 +125,8 @@ void expectNumberedInOrder(const std::vector<std::string>& lines, int count) {
 TEST_F(HostilePeerTest, FloodOfSmallRecordsFromTwoPeersIsRecordedOnceAndInOrder) {
     const int perPeer = 100000;
     startRun(true);
-    RawConnection algorithm(port("SR_DA_PORT"));
-    RawConnection oracle(port("SR_OR_PORT"));
+    RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
+    RawConnection oracle(port(Zel::ZelConfig::SR_OR_PORT));
     ASSERT_TRUE(algorithm.connected() && oracle.connected());
     const long residentBefore = residentKilobytes(m_recorder->pid());
 
@@ -169,7 +170,7 @@ TEST_F(HostilePeerTest, RecordsCutAtEveryByteAreRecordedWhole) {
         "profilingInfo @4 cpuTime = 12, maxMem = 4096;",
     };
     startRun(false);
-    RawConnection algorithm(port("SR_DA_PORT"));
+    RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
     ASSERT_TRUE(algorithm.connected());
     for (const std::string& record : records) {
         for (char byte : record + "\n") {
@@ -197,7 +198,7 @@ TEST_F(HostilePeerTest, RecordsCutAtEveryByteAreRecordedWhole) {
 TEST_F(HostilePeerTest, PeerHangingUpMidRecordLosesOnlyTheHalfRecord) {
     startRun(false);
     {
-        RawConnection algorithm(port("SR_DA_PORT"));
+        RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
         ASSERT_TRUE(algorithm.connected());
         ASSERT_TRUE(algorithm.write(numberedRecords(0, 2) + "profilingInfo @2 cpuTime = 2, ma"));
         ASSERT_EQ(m_recording->awaitLines(2), 2u);
@@ -222,8 +223,8 @@ TEST_F(HostilePeerTest, OracleThatNeverReadsDoesNotStopTheRecording) {
     const int count = 4000;
     const std::string notes(4000, 'n');
     startRun(true);
-    RawConnection oracle(port("SR_OR_PORT"), 4096);
-    RawConnection algorithm(port("SR_DA_PORT"));
+    RawConnection oracle(port(Zel::ZelConfig::SR_OR_PORT), 4096);
+    RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
     ASSERT_TRUE(oracle.connected() && algorithm.connected());
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -246,7 +247,7 @@ TEST_F(HostilePeerTest, OracleThatNeverReadsDoesNotStopTheRecording) {
 // stays far below what was sent.
 TEST_F(HostilePeerTest, HundredMegabytesWithoutASemicolonEndWithAnErrorRecord) {
     startRun(false);
-    RawConnection algorithm(port("SR_DA_PORT"));
+    RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
     ASSERT_TRUE(algorithm.connected());
     const long residentBefore = residentKilobytes(m_recorder->pid());
     const std::string chunk(1 << 16, 'x');
@@ -276,7 +277,7 @@ TEST_F(HostilePeerTest, BinaryGarbageEndsTheRunWithARecordingThatReadsBack) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         startRun(false);
-        RawConnection algorithm(port("SR_DA_PORT"));
+        RawConnection algorithm(port(Zel::ZelConfig::SR_DA_PORT));
         ASSERT_TRUE(algorithm.connected());
         ASSERT_TRUE(algorithm.write(numberedRecords(0, 1)));
         ASSERT_EQ(m_recording->awaitLines(1), 1u);

@@ -12,8 +12,9 @@
 #include "recorder/tests/RawConnection.h"
 #include "recorder/tests/RecorderProcess.h"
 #include "recorder/tests/RecordingFile.h"
-#include "recorder/tests/RunHome.h"
 #include <zel/MessageDriver.h>
+#include <zel/RunHome.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelData.h>
 
 using namespace std::chrono_literals;
@@ -21,7 +22,7 @@ using ZelTest::ChildProcess;
 using ZelTest::RawConnection;
 using Peer = ZelTest::DrivenPeer;
 using Recorder = ZelTest::RecorderProcess;
-using ZelTest::RunHome;
+using Zel::RunHome;
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(ScenarioRecorder, ErrorRecordEndsTheRun) {
         Peer source("SDS");
         Recorder recorder("myDA", "1", file);
         source.expect(R"(RECV scenarioStatus @\d+ SR_READY;)");
-        RawConnection algorithm(home.port("SR_DA_PORT"));
+        RawConnection algorithm(home.port(Zel::ZelConfig::SR_DA_PORT));
         ASSERT_TRUE(algorithm.connected());
         Peer oracle("OR");
         oracle.send("scenarioStatus @1 DA_READY;");
@@ -151,8 +152,8 @@ TEST(ScenarioRecorder, SemicolonInStringSurvivesASplitSend) {
     Peer source("SDS");
     Recorder recorder("myDA", "1", "'" + file + "'");
     source.expect(R"(RECV scenarioStatus @\d+ SR_READY;)");
-    EXPECT_FALSE(RawConnection(home.port("SR_OR_PORT")).connected());
-    RawConnection algorithm(home.port("SR_DA_PORT"));
+    EXPECT_FALSE(RawConnection(home.port(Zel::ZelConfig::SR_OR_PORT)).connected());
+    RawConnection algorithm(home.port(Zel::ZelConfig::SR_DA_PORT));
     ASSERT_TRUE(algorithm.connected());
 
     ASSERT_TRUE(algorithm.write("command @5 X = 'a;"));

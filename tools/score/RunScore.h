@@ -20,6 +20,9 @@ struct RunScore {
     std::optional<std::uint64_t> cpuTime;
     std::optional<std::uint64_t> peakMemory;
     std::optional<double> recoveryCost;
+    // Why the recording is not of a whole run: the algorithm never sent
+    // DA_TERMINATED, or an error record ended it. Empty for a complete run.
+    std::string incomplete;
 };
 
 #endif

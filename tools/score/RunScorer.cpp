@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <zel/ScenarioStatusData.h>
+
 RunScore RunScorer::score(const Recording& recording) {
     RunScorer scorer;
     scorer.m_score.scenario = recording.scenarioName();
@@ -14,6 +16,10 @@ RunScore RunScorer::score(const Recording& recording) {
             scorer.profiling(*profile);
         } else if (auto recovery = dynamic_cast<const Zel::RecoveryData*>(record.get())) {
             scorer.recovery(*recovery);
+        } else if (auto error = dynamic_cast<const Zel::ErrorData*>(record.get())) {
+            scorer.error(*error);
+        } else if (auto status = dynamic_cast<const Zel::ScenarioStatusData*>(record.get())) {
+            scorer.m_terminated = scorer.m_terminated || status->getStatus() == Zel::ScenarioStatusData::DA_ENDED;
         }
     }
     scorer.finish();
@@ -52,10 +58,14 @@ void RunScorer::diagnosis(const Zel::DiagnosisData& record) {
     }
 }
 
-// Profiling figures are cumulative (CPU) or peaks (memory): the largest one counts.
+// Profiling figures are cumulative (CPU) or peaks (memory): the largest one
+// counts. A process always has some heap, so a peak of 0 is one nobody
+// measured.
 void RunScorer::profiling(const Zel::ProfilingData& record) {
     m_score.cpuTime = std::max(m_score.cpuTime.value_or(0), record.cpuTime);
-    m_score.peakMemory = std::max(m_score.peakMemory.value_or(0), record.maxMem);
+    if (record.maxMem > 0) {
+        m_score.peakMemory = std::max(m_score.peakMemory.value_or(0), record.maxMem);
+    }
 }
 
 // Only the oracle prices recovery; an algorithm's own recoveryInfo is its proposal.
@@ -65,7 +75,19 @@ void RunScorer::recovery(const Zel::RecoveryData& record) {
     }
 }
 
+// The first error tells why the run is incomplete.
+void RunScorer::error(const Zel::ErrorData& record) {
+    if (m_score.incomplete.empty()) {
+        m_score.incomplete = "error from " +
+                             (record.source.empty() ? std::string("an unnamed source") : record.source) + ": " +
+                             record.getError();
+    }
+}
+
 void RunScorer::finish() {
+    if (m_score.incomplete.empty() && !m_terminated) {
+        m_score.incomplete = "no DA_TERMINATED";
+    }
     for (const RankedCandidate& candidate : m_lastRanking) {
         if (candidate.faults == m_score.injected) {
             m_score.isolationWeight = candidate.weight;

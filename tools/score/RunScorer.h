@@ -5,6 +5,7 @@
 #include "tools/score/RunScore.h"
 
 #include <zel/DiagnosisData.h>
+#include <zel/ErrorData.h>
 #include <zel/FaultInjectData.h>
 #include <zel/ProfilingData.h>
 #include <zel/RecoveryData.h>
@@ -21,6 +22,7 @@ private:
     void diagnosis(const Zel::DiagnosisData& record);
     void profiling(const Zel::ProfilingData& record);
     void recovery(const Zel::RecoveryData& record);
+    void error(const Zel::ErrorData& record);
     void finish();
 
     RunScore m_score;
@@ -28,6 +30,7 @@ private:
     std::optional<std::int64_t> m_firstInjection;
     std::optional<std::int64_t> m_isolatedSince;
     std::vector<RankedCandidate> m_lastRanking;
+    bool m_terminated = false;
 };
 
 #endif

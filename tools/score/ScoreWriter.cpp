@@ -19,6 +19,20 @@ nlohmann::json orNull(const std::optional<T>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
+// One line of one field, whatever the text holds.
+std::string field(const std::string& text) {
+    if (text.empty()) {
+        return "-";
+    }
+    std::string flat = text;
+    for (char& c : flat) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return flat;
+}
+
 std::string number(double value) {
     std::ostringstream out;
     out << value;
@@ -37,7 +51,9 @@ std::vector<std::pair<std::string, std::string>> ScoreWriter::rows(const RunScor
             {"timeToIsolation", figure(score.timeToIsolation)},
             {"cpuTime", figure(score.cpuTime)},
             {"peakMemory", figure(score.peakMemory)},
-            {"recoveryCost", figure(score.recoveryCost)}};
+            {"recoveryCost", figure(score.recoveryCost)},
+            {"complete", score.incomplete.empty() ? "true" : "false"},
+            {"incomplete", field(score.incomplete)}};
 }
 
 nlohmann::json ScoreWriter::json(const RunScore& score, const std::string& recording) {
@@ -52,7 +68,9 @@ nlohmann::json ScoreWriter::json(const RunScore& score, const std::string& recor
             {"timeToIsolation", orNull(score.timeToIsolation)},
             {"cpuTime", orNull(score.cpuTime)},
             {"peakMemory", orNull(score.peakMemory)},
-            {"recoveryCost", orNull(score.recoveryCost)}};
+            {"recoveryCost", orNull(score.recoveryCost)},
+            {"complete", score.incomplete.empty()},
+            {"incomplete", score.incomplete.empty() ? nlohmann::json(nullptr) : nlohmann::json(score.incomplete)}};
 }
 
 void ScoreWriter::text(std::ostream& out, const RunScore& score) {

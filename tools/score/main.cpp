@@ -32,7 +32,7 @@ void printScores(const Options& options, const std::vector<RunScore>& scores) {
         for (std::size_t i = 0; i < scores.size(); ++i) {
             all.push_back(ScoreWriter::json(scores[i], options.recordings[i]));
         }
-        std::cout << (scores.size() == 1 ? all[0] : all).dump(2) << std::endl;
+        std::cout << all.dump(2) << std::endl;
     } else {
         for (const RunScore& score : scores) {
             ScoreWriter::text(std::cout, score);
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     CLI::App app("Scores recorded runs against the faults injected into them", "zel-score");
     Options options;
     app.add_option("RECORDING", options.recordings, "recording of a run")->required();
-    app.add_flag("--json", options.json, "print JSON (an array for several recordings)");
-    app.add_flag("--tsv", options.tsv, "print a header and one tab-separated row per recording");
+    auto json = app.add_flag("--json", options.json, "print JSON: an array of one object per recording");
+    app.add_flag("--tsv", options.tsv, "print a header and one tab-separated row per recording")->excludes(json);
     auto html = app.add_option("--html", options.html, "write an HTML report of the run");
     app.add_option("--sensors", options.sensors, "sensors drawn in the report (default: every numeric one)")
         ->delimiter(',')

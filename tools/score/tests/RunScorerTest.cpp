@@ -111,4 +111,30 @@ TEST(ScoredProfile, RunWithoutProfileOrOracleHasNoFigures) {
     EXPECT_FALSE(score.recoveryCost);
 }
 
+TEST(ScoredProfile, UnmeasuredPeakMemoryIsAbsent) {
+    const RunScore score = scoreOf(injectAt1000 + "profilingInfo @1500 <DA> cpuTime = 30, maxMem = 0;\n");
+    EXPECT_EQ(score.cpuTime, 30u);
+    EXPECT_FALSE(score.peakMemory);
+}
+
+// A recording that ends without the algorithm's DA_TERMINATED, or holds an
+// error record, is not of a whole run; the first error tells why.
+TEST(ScoredCompleteness, RunWithoutTerminationOrWithAnErrorIsIncomplete) {
+    const std::string terminated = "scenarioStatus @3000 <DA> DA_TERMINATED;\n";
+    const struct {
+        std::string lines;
+        std::string incomplete;
+    } cases[] = {
+        {injectAt1000 + diagnosisAt(1100, true, relay) + terminated, ""},
+        {injectAt1000 + diagnosisAt(1100, true, relay), "no DA_TERMINATED"},
+        {injectAt1000 + "error @1200 <DA> 'The Candidate set is empty';\n" + "error @1300 <SDS> 'later';\n" +
+             terminated,
+         "error from DA: The Candidate set is empty"},
+        {injectAt1000 + "error @1200 'damaged';\n", "error from an unnamed source: damaged"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scoreOf(c.lines).incomplete, c.incomplete) << c.lines;
+    }
+}
+
 } // namespace

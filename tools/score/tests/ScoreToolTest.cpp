@@ -54,7 +54,10 @@ TEST(ScoreTool, ExampleAlgorithmsRunOnTheShippedScenario) {
     const std::string recording = dir.path() + "/run.rec";
     ASSERT_EQ(runCommand(dir, std::string(ZEL_RUN_PATH) + " " + shippedScenario + " --fast --out " + recording), 0);
     ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " --json " + recording), 0);
-    const auto score = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    const auto all = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    ASSERT_TRUE(all.is_array() && all.size() == 1u) << all.dump();
+    const auto& score = all[0];
+    EXPECT_EQ(score["complete"], true);
     EXPECT_EQ(score["scenario"], "relay_stuck_open");
     EXPECT_EQ(score["injected"], nlohmann::json::array({"EY244=StuckOpen"}));
     EXPECT_EQ(score["detected"], false);
@@ -75,12 +78,50 @@ TEST(ScoreTool, EngineAlgorithmScoresTheShippedSimulatedScenario) {
               0)
         << contentsOf(dir.path() + "/err");
     ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " --json " + recording), 0);
-    const auto score = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    const auto score = nlohmann::json::parse(contentsOf(dir.path() + "/out")).at(0);
+    EXPECT_EQ(score["complete"], true) << score.dump();
+    // Run without --profile-memory: the peak was not measured.
+    EXPECT_TRUE(score["peakMemory"].is_null()) << score.dump();
     EXPECT_EQ(score["detected"], true) << score.dump();
     EXPECT_TRUE(score["detectionTime"].is_number()) << score.dump();
     EXPECT_GE(score["detectionTime"].get<double>(), 0.0);
     EXPECT_EQ(score["falseAlarms"], 0) << score.dump();
     EXPECT_EQ(score["isolated"], true) << score.dump();
+}
+
+// A recording cut short: no DA_TERMINATED, and a profile without a measured
+// peak. Every format says the run is incomplete and shows no peak.
+TEST(ScoreTool, MarksAnIncompleteRunInEveryFormat) {
+    ZelTest::TempDir dir;
+    const std::string recording =
+        dir.write("cut.rec", "faultInjection @1000 <SDS> isInjection = true, fault = { EY244 = StuckOpen }; \n"
+                             "profilingInfo @1500 <DA> cpuTime = 3, maxMem = 0;\n");
+    const std::string score = std::string(ZEL_SCORE_PATH) + " ";
+    ASSERT_EQ(runCommand(dir, score + "--json " + recording), 0);
+    const auto all = nlohmann::json::parse(contentsOf(dir.path() + "/out"));
+    ASSERT_TRUE(all.is_array() && all.size() == 1u) << all.dump();
+    EXPECT_EQ(all[0]["complete"], false);
+    EXPECT_EQ(all[0]["incomplete"], "no DA_TERMINATED");
+    EXPECT_TRUE(all[0]["peakMemory"].is_null());
+
+    ASSERT_EQ(runCommand(dir, score + recording), 0);
+    const std::string text = contentsOf(dir.path() + "/out");
+    for (const char* line : {"complete\tfalse\n", "incomplete\tno DA_TERMINATED\n", "peakMemory\t-\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+
+    ASSERT_EQ(runCommand(dir, score + "--tsv " + recording), 0);
+    const std::string tsv = contentsOf(dir.path() + "/out");
+    EXPECT_NE(tsv.find("\tcomplete\tincomplete\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("\tfalse\tno DA_TERMINATED\n"), std::string::npos) << tsv;
+}
+
+TEST(ScoreTool, JsonAndTsvTogetherAreRefused) {
+    ZelTest::TempDir dir;
+    const std::string recording = dir.write("run.rec", contentsOf(shippedScenario));
+    EXPECT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " --json --tsv " + recording), 2);
+    EXPECT_EQ(contentsOf(dir.path() + "/out"), "");
+    EXPECT_NE(contentsOf(dir.path() + "/err").find("excludes"), std::string::npos) << contentsOf(dir.path() + "/err");
 }
 
 class ReportOfTheShippedScenario : public testing::Test {
