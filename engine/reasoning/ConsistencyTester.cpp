@@ -13,6 +13,7 @@
 #include "model/NameService.h"
 #include "reasoning/Candidate.h"
 #include "reasoning/PredictionComparator.h"
+#include "values/NoiseComparison.h"
 #include "values/Tolerance.h"
 #include "values/Value.h"
 
@@ -136,7 +137,12 @@ void ConsistencyTester::tracePrediction(const Variable& variable, const Telemetr
         return;
     }
     const bool agrees = std::find(disagreeing.begin(), disagreeing.end(), &variable) == disagreeing.end();
-    m_trace << *reported->second << '\n' << "         " << (agrees ? "" : "IN") << "CONSISTENT\n";
+    m_trace << *reported->second << '\n' << "         " << (agrees ? "" : "IN") << "CONSISTENT";
+    // A NaN or an infinity never agrees with a reading; say why, since it is no matter of noise.
+    if (!agrees && VexoValue::hasNonFiniteBound(*bindings.get(variable))) {
+        m_trace << " - Prediction is not a finite number";
+    }
+    m_trace << '\n';
 }
 
 bool ConsistencyTester::isOutput(const Variable& variable) const {

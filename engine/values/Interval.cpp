@@ -98,13 +98,21 @@ Interval periodicImage(double (*f)(double), const Interval& a, double maximumAt,
 const Interval Interval::MaximalInterval(-Interval::MAX, Interval::MAX);
 const Interval Interval::DefaultInterval(0.0, 0.0);
 
-bool Interval::isPoint(double tolerance) const { return std::fabs(lower - upper) <= tolerance; }
+bool Interval::isPoint(double tolerance) const {
+    return std::fabs(lower - upper) <= std::max(tolerance, toleranceAt(magnitude()));
+}
 
 bool Interval::isEmpty(double tolerance) const {
-    if (upper == MAX || lower == -MAX || isEqual(lower, upper)) {
+    if (upper == MAX || lower == -MAX) {
         return false;
     }
-    return lower - upper > tolerance;
+    return lower - upper > std::max(tolerance, toleranceAt(magnitude()));
+}
+
+double Interval::magnitude() const {
+    const double low = lower == -MAX ? 0.0 : std::fabs(lower);
+    const double high = upper == MAX ? 0.0 : std::fabs(upper);
+    return std::max(low, high);
 }
 
 bool Interval::contains(double x, double tolerance) const {
@@ -130,14 +138,15 @@ bool Interval::operator==(const Interval& other) const {
     if (isEmpty(0) && other.isEmpty(0)) {
         return true;
     }
-    return isEqual(lower, other.lower) && isEqual(upper, other.upper);
+    return isClose(lower, other.lower) && isClose(upper, other.upper);
 }
 
 bool Interval::equals(const Interval& other, double tolerance) const {
     if (isEmpty(tolerance) && other.isEmpty(tolerance)) {
         return true;
     }
-    return isEqual(lower, other.lower, tolerance) && isEqual(upper, other.upper, tolerance);
+    const double scaled = std::max(tolerance, toleranceAt(std::max(magnitude(), other.magnitude())));
+    return isEqual(lower, other.lower, scaled) && isEqual(upper, other.upper, scaled);
 }
 
 // Bounds stay finite: +-MAX already stand for the infinities.
@@ -202,6 +211,23 @@ bool divideWithInfinity(double a, double b, double& result) {
 
 Interval intersectIntervals(const Interval& a, const Interval& b) {
     return Interval(std::max(a.lower, b.lower), std::min(a.upper, b.upper));
+}
+
+namespace {
+// dt is never negative: time only moves forward.
+double advanceBound(double bound, double rate, double dt) {
+    if (bound == MAX || bound == -MAX) {
+        return bound;
+    }
+    if (rate == MAX || rate == -MAX) {
+        return rate;
+    }
+    return bound + rate * dt;
+}
+} // namespace
+
+Interval advanceInterval(const Interval& value, const Interval& rate, double dt) {
+    return boundedInterval(advanceBound(value.lower, rate.lower, dt), advanceBound(value.upper, rate.upper, dt));
 }
 
 Interval operator+(const Interval& a, const Interval& b) {

@@ -13,8 +13,11 @@ public:
 
     constexpr Interval(double lowerBound, double upperBound) : lower(lowerBound), upper(upperBound) {}
 
+    // Both tests allow at least the tolerance at the interval's magnitude, whatever is asked.
     bool isPoint(double tolerance) const;
     bool isEmpty(double tolerance) const;
+    // The largest finite bound in absolute value (the infinities left out), 0 when there is none.
+    double magnitude() const;
     bool contains(double x, double tolerance) const;
     bool contains(const Interval& other, double tolerance) const;
     bool operator==(const Interval& other) const;
@@ -36,6 +39,9 @@ bool divideWithInfinity(double a, double b, double& result);
 // The interval [lower, upper] with overflowed bounds held within [-MAX, MAX] and NaN read as no knowledge.
 Interval boundedInterval(double lower, double upper);
 Interval intersectIntervals(const Interval& a, const Interval& b);
+// Where a value in the interval ends after dt at a rate in the given interval; an infinite bound,
+// of the value or of the rate, stays infinite.
+Interval advanceInterval(const Interval& value, const Interval& rate, double dt);
 Interval operator+(const Interval& a, const Interval& b);
 Interval operator-(const Interval& a, const Interval& b);
 Interval operator*(const Interval& a, const Interval& b);

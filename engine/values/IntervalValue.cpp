@@ -1,5 +1,6 @@
 #include "values/IntervalValue.h"
 
+#include "values/NoiseComparison.h"
 #include "values/RealValue.h"
 #include "values/Tolerance.h"
 
@@ -27,28 +28,14 @@ IntervalValue::IntervalValue(const IntervalValue& other) : NumericValue(other) {
 
 Value* IntervalValue::clone() const { return new IntervalValue(*this); }
 
-double IntervalValue::compare(const Value& other, VexoParameters::NoiseType, double) const {
-    if (other.getType() == REAL) {
-        return compareAux(static_cast<const RealValue&>(other));
+// This value is the prediction: widened by the sensor noise it must meet the reading; touching
+// intervals, and gaps up to the tolerance, count as meeting. An unknown real meets everything.
+double IntervalValue::compare(const Value& other, VexoParameters::NoiseType noise, double threshold) const {
+    if (other.getType() != REAL && other.getType() != INTERVAL) {
+        return 0.0;
     }
-    if (other.getType() == INTERVAL) {
-        return compareAux(static_cast<const IntervalValue&>(other));
-    }
-    return 0.0;
-}
-
-// Touching intervals, and gaps up to the tolerance, count as consistent.
-double IntervalValue::compareAux(const IntervalValue& other) const {
-    const Interval common = VexoUtilities::intersectIntervals(getInterval(), other.getInterval());
-    return common.isEmpty(VexoUtilities::TOLERANCE) ? 0.0 : 1.0;
-}
-
-double IntervalValue::compareAux(const RealValue& other) const {
-    if (!other.isKnown()) {
-        return 1.0;
-    }
-    const IntervalValue point(other.getInterval(), nullptr, false);
-    return compareAux(point);
+    const Interval& observed = static_cast<const NumericValue&>(other).getInterval();
+    return agreesWithinNoise(getInterval(), observed, noise, threshold) ? 1.0 : 0.0;
 }
 
 void IntervalValue::initialize() const {
@@ -56,6 +43,7 @@ void IntervalValue::initialize() const {
         return;
     }
     setInterval(initialInterval(getDomain()));
+    forgetScale();
     clearJustification();
 }
 
@@ -108,11 +96,16 @@ bool IntervalValue::invariant() const {
            (domain->getType() == INTERVAL && domain->getInterval().contains(getInterval(), VexoUtilities::TOLERANCE));
 }
 
+// Every new interval is stored, however close to the old one, so that small integrated increments
+// add up; only a move beyond the tolerance counts as a change for propagation.
 void IntervalValue::setIntervalValue(const Interval& interval) const {
-    if (isSettable() && !(interval == getInterval())) {
-        setInterval(interval);
+    if (!isSettable()) {
+        return;
+    }
+    if (!(interval == getInterval())) {
         markChanged();
     }
+    setInterval(interval);
 }
 
 void IntervalValue::advanceValue(const Value& derivative, double dt) const {
@@ -123,8 +116,7 @@ void IntervalValue::advanceValue(const Value& derivative, double dt) const {
     if (derivative.getType() == REAL || derivative.getType() == INTERVAL) {
         rate = static_cast<const NumericValue&>(derivative).getInterval();
     }
-    const Interval& current = getInterval();
-    setIntervalValue(VexoUtilities::boundedInterval(current.lower + rate.lower * dt, current.upper + rate.upper * dt));
+    setIntervalValue(VexoUtilities::advanceInterval(getInterval(), rate, dt));
 }
 
 bool IntervalValue::operator==(const IntervalValue& other) const {

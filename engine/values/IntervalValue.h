@@ -26,9 +26,6 @@ public:
     void setIntervalValue(const VexoUtilities::Interval& interval) const override;
     void advanceValue(const Value& derivative, double dt) const override;
 
-    double compareAux(const IntervalValue& other) const;
-    double compareAux(const RealValue& other) const;
-
     using Value::operator=;
     bool operator==(const IntervalValue& other) const;
     bool operator!=(const IntervalValue& other) const;

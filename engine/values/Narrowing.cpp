@@ -1,5 +1,7 @@
 #include "values/Narrowing.h"
 
+#include <algorithm>
+
 #include "values/BooleanValue.h"
 #include "values/NumericValue.h"
 
@@ -32,6 +34,16 @@ Bool3 bool3Of(const Value& value) {
 bool narrow(const Value& value, const Interval& interval) {
     return isNumeric(value) && static_cast<const NumericValue&>(value).intersectValue(interval);
 }
+
+bool narrow(const Value& value, const Interval& interval, double scale) {
+    return isNumeric(value) && static_cast<const NumericValue&>(value).intersectWithin(interval, scale);
+}
+
+double scaleOf(const Value& a) { return isNumeric(a) ? static_cast<const NumericValue&>(a).getScale() : 0.0; }
+
+double scaleOf(const Value& a, const Value& b) { return std::max(scaleOf(a), scaleOf(b)); }
+
+double scaleOf(const Value& a, const Value& b, const Value& c) { return std::max(scaleOf(a, b), scaleOf(c)); }
 
 bool narrow(const Value& value, const Bool3& truth) {
     return isBoolean(value) && static_cast<const BooleanValue&>(value).intersectValue(truth);

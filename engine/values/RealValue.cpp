@@ -1,8 +1,10 @@
 #include "values/RealValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "values/IntervalValue.h"
+#include "values/NoiseComparison.h"
 #include "values/Tolerance.h"
 
 namespace VexoValue {
@@ -28,26 +30,16 @@ double RealValue::compare(const Value& other, VexoParameters::NoiseType noise, d
         return compareAux(static_cast<const RealValue&>(other), noise, threshold);
     }
     if (other.getType() == INTERVAL) {
-        return other.compare(*this, noise, threshold);
+        return agreesWithinNoise(getInterval(), static_cast<const NumericValue&>(other).getInterval(), noise, threshold)
+                   ? 1.0
+                   : 0.0;
     }
     return 0.0;
 }
 
+// This value is the prediction: its range, widened by the noise, must meet the other's.
 double RealValue::compareAux(const RealValue& other, VexoParameters::NoiseType noise, double threshold) const {
-    if (m_unknown || other.m_unknown) {
-        return 1.0;
-    }
-    const double m = m_magnitude;
-    const double o = other.m_magnitude;
-    double difference = 0.0;
-    if (noise == VexoParameters::PERCENTAGE_NOISE) {
-        if (m != 0.0 || o != 0.0) {
-            difference = std::fabs((m - o) / (m != 0.0 ? m : o));
-        }
-    } else if (noise == VexoParameters::CONSTANT_NOISE) {
-        difference = std::fabs(m - o);
-    }
-    return difference > threshold + VexoUtilities::TOLERANCE ? 0.0 : 1.0;
+    return agreesWithinNoise(getInterval(), other.getInterval(), noise, threshold) ? 1.0 : 0.0;
 }
 
 void RealValue::initialize() const {
@@ -57,6 +49,7 @@ void RealValue::initialize() const {
     m_unknown = true;
     m_magnitude = 0.0;
     setInterval(Interval::MaximalInterval);
+    forgetScale();
     clearJustification();
 }
 
@@ -82,7 +75,8 @@ bool RealValue::notEqualsOperator(const Value& other) const {
     }
     if (other.getType() == REAL) {
         const RealValue& theirs = static_cast<const RealValue&>(other);
-        return !theirs.m_unknown && std::fabs(m_magnitude - theirs.m_magnitude) > VexoUtilities::TOLERANCE;
+        return !theirs.m_unknown &&
+               !VexoUtilities::isClose(m_magnitude, theirs.m_magnitude, std::max(getScale(), theirs.getScale()));
     }
     if (other.getType() == INTERVAL) {
         const Interval& theirs = static_cast<const IntervalValue&>(other).getInterval();
@@ -94,7 +88,11 @@ bool RealValue::notEqualsOperator(const Value& other) const {
 const Value& RealValue::assignmentOperator(const Value& other) const {
     if (other.getType() == REAL) {
         const RealValue& theirs = static_cast<const RealValue&>(other);
-        setRealValue(!theirs.isKnown(), theirs.getMagnitude());
+        if (theirs.isKnown() || theirs.getInterval().isMaximal()) {
+            setRealValue(!theirs.isKnown(), theirs.getMagnitude());
+        } else {
+            setRange(theirs.getInterval());
+        }
     } else if (other.getType() == INTERVAL) {
         setRealValue(false, static_cast<const IntervalValue&>(other).getInterval().lower);
     }
@@ -102,8 +100,10 @@ const Value& RealValue::assignmentOperator(const Value& other) const {
 }
 
 void RealValue::print(std::ostream& out) const {
-    if (m_unknown) {
+    if (m_unknown && getInterval().isMaximal()) {
         out << "Unknown";
+    } else if (m_unknown) {
+        out << "[" << getInterval().lower << "," << getInterval().upper << "]";
     } else {
         out << m_magnitude;
     }
@@ -117,23 +117,35 @@ bool RealValue::invariant() const {
         return false;
     }
     if (m_unknown) {
-        return getInterval() == Interval::MaximalInterval;
+        return getInterval().isMaximal() || !getInterval().isPoint(VexoUtilities::TOLERANCE);
     }
     return getDomain() == nullptr || getDomain()->getInterval().contains(m_magnitude, VexoUtilities::TOLERANCE);
 }
 
-// A real never holds a proper interval: anything wider than a point makes it unknown.
+// A point makes the real known, the maximal interval unknown; anything between is the range the
+// magnitude is known to lie in.
 void RealValue::setIntervalValue(const Interval& interval) const {
     if (!isSettable()) {
         return;
     }
     if (interval.isPoint(VexoUtilities::TOLERANCE)) {
         setRealValue(false, interval.lower);
-    } else {
+    } else if (interval.isMaximal()) {
         setRealValue(true, 0.0);
+    } else {
+        setRange(interval);
     }
 }
 
+void RealValue::setRange(const Interval& range) const {
+    if (!m_unknown || !(range == getInterval())) {
+        markChanged();
+    }
+    m_unknown = true;
+    setInterval(range);
+}
+
+// A range, of the value or of its derivative, moves as a range: a bounded rate keeps it bounded.
 void RealValue::advanceValue(const Value& derivative, double dt) const {
     if (!isSettable()) {
         return;
@@ -141,16 +153,19 @@ void RealValue::advanceValue(const Value& derivative, double dt) const {
     const bool derivativeKnown = derivative.getType() == REAL && static_cast<const RealValue&>(derivative).isKnown();
     if (derivativeKnown && !m_unknown) {
         setRealValue(false, m_magnitude + static_cast<const RealValue&>(derivative).getMagnitude() * dt);
-    } else {
-        setRealValue(true, 0.0);
+        return;
     }
+    const bool numeric = derivative.getType() == REAL || derivative.getType() == INTERVAL;
+    const Interval rate =
+        numeric ? static_cast<const NumericValue&>(derivative).getInterval() : Interval::MaximalInterval;
+    setIntervalValue(VexoUtilities::advanceInterval(getInterval(), rate, dt));
 }
 
 void RealValue::setRealValue(bool unknown, double magnitude) const {
     if (!isSettable()) {
         return;
     }
-    if (unknown != m_unknown) {
+    if (unknown != m_unknown || (unknown && !getInterval().isMaximal())) {
         m_unknown = unknown;
         setInterval(followingInterval());
         markChanged();
@@ -158,18 +173,15 @@ void RealValue::setRealValue(bool unknown, double magnitude) const {
     setMagnitude(magnitude);
 }
 
+// Every new magnitude is stored, however small the step: an integrated increment below the
+// tolerance must still add up. Only a move beyond the tolerance counts as a change for propagation.
 void RealValue::setMagnitude(double magnitude) const {
     if (!isSettable()) {
         return;
     }
-    if (VexoUtilities::isEqual(m_magnitude, magnitude)) {
-        // A stored exact zero is taken as "not yet set" and quietly replaced.
-        if (m_magnitude == 0.0) {
-            storeMagnitude(magnitude);
-        }
-        return;
+    if (!VexoUtilities::isClose(m_magnitude, magnitude, getScale())) {
+        markChanged();
     }
-    markChanged();
     storeMagnitude(magnitude);
 }
 
@@ -181,7 +193,7 @@ void RealValue::storeMagnitude(double magnitude) const {
 }
 
 void RealValue::setUnknown(bool unknown) const {
-    if (!isSettable() || unknown == m_unknown) {
+    if (!isSettable() || (unknown == m_unknown && (!unknown || getInterval().isMaximal()))) {
         return;
     }
     m_unknown = unknown;
@@ -196,11 +208,13 @@ Interval RealValue::followingInterval() const {
 }
 
 bool RealValue::operator==(const RealValue& other) const {
-    return !m_unknown && !other.m_unknown && VexoUtilities::isEqual(m_magnitude, other.m_magnitude);
+    return !m_unknown && !other.m_unknown &&
+           VexoUtilities::isClose(m_magnitude, other.m_magnitude, std::max(getScale(), other.getScale()));
 }
 
 bool RealValue::operator!=(const RealValue& other) const {
-    return !m_unknown && !other.m_unknown && !VexoUtilities::isEqual(m_magnitude, other.m_magnitude);
+    return !m_unknown && !other.m_unknown &&
+           !VexoUtilities::isClose(m_magnitude, other.m_magnitude, std::max(getScale(), other.getScale()));
 }
 
 const RealValue& RealValue::operator=(const RealValue& other) const {

@@ -4,8 +4,9 @@
 
 namespace VexoValue {
 
-// A known magnitude or unknown. Its interval follows its state: the point [m, m] while known,
-// the maximal interval while unknown.
+// A known magnitude or unknown. Its interval follows its state: the point [m, m] while known; while
+// unknown, the range the magnitude is known to lie in (the maximal interval when nothing is known), so
+// that a real computed from an interval constant still carries what is known about it.
 class RealValue : public NumericValue {
 public:
     // Settable and unknown.
@@ -43,6 +44,7 @@ private:
     static constexpr double INITIAL_DIFFERENCE_THRESHOLD = 1e-5;
 
     void storeMagnitude(double magnitude) const;
+    void setRange(const VexoUtilities::Interval& range) const;
     VexoUtilities::Interval followingInterval() const;
 
     mutable bool m_unknown;

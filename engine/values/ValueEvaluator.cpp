@@ -77,54 +77,54 @@ bool ValueEvaluator::evalPlus(const Value& a, const Value& b) const {
             static_cast<const EnumerationValue&>(a).getElements(),
             static_cast<const EnumerationValue&>(b).getElements());
     }
-    return narrow(m_result, intervalOf(a) + intervalOf(b));
+    return narrow(m_result, intervalOf(a) + intervalOf(b), scaleOf(a, b));
 }
 
 bool ValueEvaluator::evalMinus(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) - intervalOf(b));
+    return narrow(m_result, intervalOf(a) - intervalOf(b), scaleOf(a, b));
 }
 
 bool ValueEvaluator::evalMultiply(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) * intervalOf(b));
+    return narrow(m_result, intervalOf(a) * intervalOf(b), scaleOf(a, b));
 }
 
 bool ValueEvaluator::evalDivide(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) / intervalOf(b));
+    return narrow(m_result, intervalOf(a) / intervalOf(b), scaleOf(a, b));
 }
 
 bool ValueEvaluator::evalExponentiate(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) ^ intervalOf(b));
+    return narrow(m_result, intervalOf(a) ^ intervalOf(b), scaleOf(a, b));
 }
 
-bool ValueEvaluator::evalUnaryPlus(const Value& a) const { return narrow(m_result, intervalOf(a)); }
+bool ValueEvaluator::evalUnaryPlus(const Value& a) const { return narrow(m_result, intervalOf(a), scaleOf(a)); }
 
 bool ValueEvaluator::evalUnaryMinus(const Value& a) const {
     const Interval operand = intervalOf(a);
-    return narrow(m_result, Interval(-operand.upper, -operand.lower));
+    return narrow(m_result, Interval(-operand.upper, -operand.lower), scaleOf(a));
 }
 
 bool ValueEvaluator::evalSin(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalSin(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalSin(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalAsin(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalAsin(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalAsin(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalCos(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalCos(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalCos(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalAcos(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalAcos(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalAcos(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalTan(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalTan(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalTan(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalAtan(const Value& a) const {
-    return narrow(m_result, VexoUtilities::intervalAtan(intervalOf(a)));
+    return narrow(m_result, VexoUtilities::intervalAtan(intervalOf(a)), scaleOf(a));
 }
 
 bool ValueEvaluator::evalNot(const Value& a) const { return narrow(m_result, !bool3Of(a)); }

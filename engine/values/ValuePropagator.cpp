@@ -28,7 +28,8 @@ bool settleRelation(const Value& r, bool certainlyTrue, bool certainlyFalse) {
 // of the node, and the 1e-8 tolerance to the emptiness test of each narrowing.
 bool narrowOrdered(const Value& low, const Value& high) {
     const Interval span(intervalOf(low).lower, intervalOf(high).upper);
-    return narrow(low, span) && narrow(high, span);
+    const double scale = scaleOf(low, high);
+    return narrow(low, span, scale) && narrow(high, span, scale);
 }
 
 // An order relation whose node reads "low before high": the operands follow the node's own value;
@@ -50,7 +51,8 @@ bool narrowEqual(const Value& a, const Value& b, bool assignmentOnly) {
                (assignmentOnly || enumeration(b).intersectValue(enumeration(a).getElements()));
     }
     if (bothNumeric(a, b)) {
-        return narrow(a, intervalOf(b)) && (assignmentOnly || narrow(b, intervalOf(a)));
+        const double scale = scaleOf(a, b);
+        return narrow(a, intervalOf(b), scale) && (assignmentOnly || narrow(b, intervalOf(a), scale));
     }
     if (isBoolean(a) && isBoolean(b)) {
         return narrow(a, bool3Of(b)) && (assignmentOnly || narrow(b, bool3Of(a)));
@@ -159,39 +161,51 @@ bool ValuePropagator::propPlus(const Value& a, const Value& b) const {
         return r.addValue(enumeration(a).getElements(), enumeration(b).getElements()) &&
                enumeration(a).intersectValue(r.getElements()) && enumeration(b).intersectValue(r.getElements());
     }
-    return narrow(m_result, intervalOf(a) + intervalOf(b)) && narrow(a, intervalOf(m_result) - intervalOf(b)) &&
-           narrow(b, intervalOf(m_result) - intervalOf(a));
+    const double scale = scaleOf(m_result, a, b);
+    return narrow(m_result, intervalOf(a) + intervalOf(b), scale) &&
+           narrow(a, intervalOf(m_result) - intervalOf(b), scale) &&
+           narrow(b, intervalOf(m_result) - intervalOf(a), scale);
 }
 
 bool ValuePropagator::propMinus(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) - intervalOf(b)) && narrow(a, intervalOf(m_result) + intervalOf(b)) &&
-           narrow(b, intervalOf(a) - intervalOf(m_result));
+    const double scale = scaleOf(m_result, a, b);
+    return narrow(m_result, intervalOf(a) - intervalOf(b), scale) &&
+           narrow(a, intervalOf(m_result) + intervalOf(b), scale) &&
+           narrow(b, intervalOf(a) - intervalOf(m_result), scale);
 }
 
 bool ValuePropagator::propMultiply(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) * intervalOf(b)) && narrow(a, intervalOf(m_result) / intervalOf(b)) &&
-           narrow(b, intervalOf(m_result) / intervalOf(a));
+    const double scale = scaleOf(m_result, a, b);
+    return narrow(m_result, intervalOf(a) * intervalOf(b), scale) &&
+           narrow(a, intervalOf(m_result) / intervalOf(b), scale) &&
+           narrow(b, intervalOf(m_result) / intervalOf(a), scale);
 }
 
 bool ValuePropagator::propDivide(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) / intervalOf(b)) && narrow(a, intervalOf(m_result) * intervalOf(b)) &&
-           narrow(b, intervalOf(a) / intervalOf(m_result));
+    const double scale = scaleOf(m_result, a, b);
+    return narrow(m_result, intervalOf(a) / intervalOf(b), scale) &&
+           narrow(a, intervalOf(m_result) * intervalOf(b), scale) &&
+           narrow(b, intervalOf(a) / intervalOf(m_result), scale);
 }
 
 bool ValuePropagator::propExponentiate(const Value& a, const Value& b) const {
-    return narrow(m_result, intervalOf(a) ^ intervalOf(b)) &&
-           narrow(a, VexoUtilities::powerBaseInverse(intervalOf(m_result), intervalOf(b), intervalOf(a))) &&
-           narrow(b, VexoUtilities::powerExponentInverse(intervalOf(m_result), intervalOf(a), intervalOf(b)));
+    const double scale = scaleOf(m_result, a, b);
+    return narrow(m_result, intervalOf(a) ^ intervalOf(b), scale) &&
+           narrow(a, VexoUtilities::powerBaseInverse(intervalOf(m_result), intervalOf(b), intervalOf(a)), scale) &&
+           narrow(b, VexoUtilities::powerExponentInverse(intervalOf(m_result), intervalOf(a), intervalOf(b)), scale);
 }
 
 bool ValuePropagator::propUnaryPlus(const Value& a) const {
-    return narrow(m_result, intervalOf(a)) && narrow(a, intervalOf(m_result));
+    const double scale = scaleOf(m_result, a);
+    return narrow(m_result, intervalOf(a), scale) && narrow(a, intervalOf(m_result), scale);
 }
 
 bool ValuePropagator::propUnaryMinus(const Value& a) const {
     const Interval r = intervalOf(m_result);
     const Interval operand = intervalOf(a);
-    return narrow(m_result, Interval(-operand.upper, -operand.lower)) && narrow(a, Interval(-r.upper, -r.lower));
+    const double scale = scaleOf(m_result, a);
+    return narrow(m_result, Interval(-operand.upper, -operand.lower), scale) &&
+           narrow(a, Interval(-r.upper, -r.lower), scale);
 }
 
 namespace {
@@ -203,7 +217,8 @@ using InverseFunction = Interval (*)(const Interval& result, const Interval& ope
 bool propagateFunction(const Value& r, const Value& a, IntervalFunction forward, InverseFunction backward) {
     const Interval result = intervalOf(r);
     const Interval operand = intervalOf(a);
-    return narrow(r, forward(operand)) && narrow(a, backward(result, operand));
+    const double scale = scaleOf(r, a);
+    return narrow(r, forward(operand), scale) && narrow(a, backward(result, operand), scale);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ TEST(NumericComparison, UnknownIsConsistentAndIntervalsMayTouch) {
         EXPECT_EQ(1.0, unknown.compare(five, noise, 0));
         EXPECT_EQ(1.0, unknown.compare(unit, noise, 0));
         EXPECT_EQ(1.0, unit.compare(unknown, noise, 0));
-        EXPECT_EQ(0.0, five.compare(unit, noise, 100));
+        EXPECT_EQ(0.0, five.compare(unit, noise, 0));
         EXPECT_EQ(1.0, unit.compare(IntervalValue(Interval(1, 2), nullptr, true), noise, 0));
         EXPECT_EQ(0.0, unit.compare(IntervalValue(Interval(1 + 2e-8, 2), nullptr, true), noise, 0));
         EXPECT_EQ(0.0, unit.compare(BooleanValue(true, true), noise, 0));
@@ -265,10 +265,10 @@ TEST(ConstantValues, IgnoreEverySetterButStillAnswerNarrowing) {
     }
 }
 
-TEST(RealSetters, MagnitudeWithinToleranceIsNoChangeExceptOverAnExactZero) {
+TEST(RealSetters, MagnitudeWithinToleranceIsStoredButNoChange) {
     const RealValue half(0.5, nullptr, true);
     half.setMagnitude(0.5 + 5e-9);
-    EXPECT_EQ(0.5, half.getMagnitude());
+    EXPECT_EQ(0.5 + 5e-9, half.getMagnitude());
     EXPECT_FALSE(half.isChanged());
 
     const RealValue zero(0, nullptr, true);
