@@ -43,7 +43,8 @@ def test_each_kind_of_record_gives_its_fields_as_python_values(index, fields):
 
 
 def test_a_recording_scores_as_zel_score_json():
-    assert typed(zel.score(SAMPLE)) == typed(zel_score_json(SAMPLE))
+    # zel-score --json gives a list whatever the count; one recording asked alone is one dict.
+    assert typed([zel.score(SAMPLE)]) == typed(zel_score_json(SAMPLE))
     assert zel.score(str(SAMPLE))["isolated"] is True
 
 
