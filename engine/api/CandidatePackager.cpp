@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "loading/Telemetry.h"
 #include "model/Component.h"
 #include "model/HybridState.h"
 #include "model/Location.h"
@@ -34,11 +35,18 @@ void addVariableValueStrings(const VexoSystemModel::HybridState::OwnedValueMap& 
     }
 }
 
+template <class Values>
+void addTypedValues(const Values& values, VexoAPI::FaultCandidate::TypedValues& out) {
+    for (const auto& [variable, value] : values) {
+        out.emplace(names().getName(*variable), VexoAPI::VariableValue::of(value.get()));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const CandidateList& candidates, double time,
-                                                                    bool faultless) {
-    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time);
+                                                                    bool faultless, const Telemetry* scenario) {
+    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time, scenario);
     // Stable, so equally probable candidates come out alike in every run.
     std::stable_sort(faultCandidates.begin(), faultCandidates.end(),
                      [](const VexoAPI::FaultCandidate& a, const VexoAPI::FaultCandidate& b) {
@@ -47,18 +55,18 @@ std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const Candid
     return std::make_unique<VexoAPI::Diagnosis>(std::move(faultCandidates), faultless);
 }
 
-std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const CandidateList& candidates,
-                                                                           double time) {
+std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const CandidateList& candidates, double time,
+                                                                           const Telemetry* scenario) {
     std::vector<VexoAPI::FaultCandidate> faultCandidates;
     faultCandidates.reserve(candidates.size());
     for (const VexoCandidate::Candidate* candidate : candidates) {
-        faultCandidates.push_back(createFaultCandidate(*candidate, time));
+        faultCandidates.push_back(createFaultCandidate(*candidate, time, scenario));
     }
     return faultCandidates;
 }
 
-VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate,
-                                                                double time) {
+VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate, double time,
+                                                                const Telemetry* scenario) {
     // A candidate the timeout kept from reaching the time shows the newest state it has.
     const VexoSystemModel::HybridState* state = candidate.getHybridState(time);
     if (state == nullptr) {
@@ -67,7 +75,8 @@ VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandid
     if (state == nullptr) {
         return VexoAPI::FaultCandidate(createFaults(candidate), VexoAPI::Mode(), {});
     }
-    return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state));
+    return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state),
+                                   createTypedValues(*state, scenario));
 }
 
 std::vector<VexoAPI::Fault> CandidatePackager::createFaults(const VexoCandidate::Candidate& candidate) {
@@ -100,6 +109,20 @@ CandidatePackager::createVariableValues(const VexoSystemModel::HybridState& stat
     addVariableValueStrings(state.getDerivativeValues(), values);
     addVariableValueStrings(state.getAutonomousValues(), values);
     addVariableValueStrings(state.getOutputValues(), values);
+    return values;
+}
+
+// The state's values first, as in the text form; then the inputs, which a state does not hold.
+VexoAPI::FaultCandidate::TypedValues CandidatePackager::createTypedValues(const VexoSystemModel::HybridState& state,
+                                                                          const Telemetry* scenario) {
+    VexoAPI::FaultCandidate::TypedValues values;
+    addTypedValues(state.getStateValues(), values);
+    addTypedValues(state.getDerivativeValues(), values);
+    addTypedValues(state.getAutonomousValues(), values);
+    addTypedValues(state.getOutputValues(), values);
+    if (scenario != nullptr) {
+        addTypedValues(scenario->getInputValues(), values);
+    }
     return values;
 }
 

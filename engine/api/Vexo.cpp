@@ -1,5 +1,6 @@
 #include "api/Vexo.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "api/CandidatePackager.h"
@@ -235,11 +236,47 @@ bool Vexo::step(double time, unsigned generationTime) {
     return false;
 }
 
+// An engine left without candidates says why; the time and the candidates it gave up last tell
+// the modeller where to look.
 bool Vexo::stepEngine(double time) {
     // The streams may have been changed since the last step.
     m_engine->setTraceStream(Tracing::getTraceOutputStream());
     m_engine->setTraceAllPredictions(Tracing::isTraceAllPredictions());
-    return m_engine->step(time);
+    try {
+        return m_engine->step(time);
+    } catch (const std::runtime_error& e) {
+        const auto& manager = m_engine->getCandidateManager();
+        if (!manager.getCurrentCandidates().empty() || !manager.getPotentialQueue().empty()) {
+            throw;
+        }
+        std::ostringstream message;
+        message << e.what() << " at time " << time << ". The last candidates tried: " << lastCandidatesTried();
+        throw std::runtime_error(message.str());
+    }
+}
+
+// The newest of the removed candidates, in the order they were made; each as its mode changes.
+std::string Vexo::lastCandidatesTried() const {
+    constexpr unsigned long SHOWN = 3;
+    const auto& removed = m_engine->getCandidateManager().getRemovedCandidates();
+    VexoAPI_Impl::CandidatePackager::CandidateList newest;
+    for (auto it = removed.rbegin(); it != removed.rend() && newest.size() < SHOWN; ++it) {
+        newest.insert(newest.begin(), it->get());
+    }
+    std::ostringstream text;
+    const char* separator = "";
+    for (const FaultCandidate& candidate :
+         VexoAPI_Impl::CandidatePackager::getFaultCandidates(newest, m_engine->getLastStepTime())) {
+        text << separator << "{";
+        for (unsigned long i = 0; i < candidate.size(); ++i) {
+            const Fault& fault = *candidate[i];
+            text << (i == 0 ? "" : ", ") << fault.getFromLocationName() << " -> " << fault.getToLocationName() << " at "
+                 << fault.getTime();
+        }
+        text << (candidate.size() == 0 ? "no fault}" : "}");
+        separator = ", ";
+    }
+    return newest.empty() ? "none" : text.str();
 }
 
 bool Vexo::searchDoneAtCurrentTime() const {
@@ -292,6 +329,9 @@ bool Vexo::run(const std::function<void(double)>& afterStep) {
         throw std::runtime_error("Cannot run without loading a scenario.");
     }
     verifyParameters();
+    if (!m_scenarioReader->hasMoreTelemetry()) {
+        throw std::runtime_error("The scenario holds no time: it has no OBSERVE, COMMAND, RESET or STEP line");
+    }
     double t = 0.0;
     double overshoot = 0.0;
     // The reader reads one time ahead; once it is exhausted, the data read ahead still needs its step.
@@ -319,8 +359,9 @@ std::unique_ptr<Diagnosis> Vexo::getDiagnosis() const {
     for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates()) {
         candidates.push_back(candidate.get());
     }
-    return VexoAPI_Impl::CandidatePackager::getDiagnosis(candidates, m_engine->getLastStepTime(),
-                                                         m_engine->isFaultless());
+    return VexoAPI_Impl::CandidatePackager::getDiagnosis(
+        candidates, m_engine->getLastStepTime(), m_engine->isFaultless(),
+        m_engine->getScenario().getTelemetry(m_engine->getLastStepTime()));
 }
 
 bool Vexo::allProcessingDone() const { return searchDoneAtCurrentTime(); }
@@ -349,6 +390,17 @@ int Vexo::getPhase() const {
 unsigned long Vexo::getTestedCandidateCount() const {
     const auto& manager = m_engine->getCandidateManager();
     return manager.getCurrentCandidates().size() + manager.getRemovedCandidates().size();
+}
+
+std::string Vexo::getSearchLimit() const {
+    switch (m_engine->getSearchLimit()) {
+    case VexoReasoningEngine::ReasoningEngine::SearchLimit::CANDIDATES_TO_TRY:
+        return "maximumCandidatesToTry";
+    case VexoReasoningEngine::ReasoningEngine::SearchLimit::GENERATION_TIME:
+        return "maximumCandidateGenerationTime";
+    default:
+        return "";
+    }
 }
 
 void Vexo::traceCandidates(std::ostream& out) const {
