@@ -25,6 +25,19 @@ namespace {
 
 VexoParameters::Parameters& parameters() { return VexoParameters::Parameters::getInstance(); }
 
+// "{FROM -> TO at T, ...}", or "{no fault}" for the nominal candidate.
+std::string modeChanges(const FaultCandidate& candidate) {
+    std::ostringstream text;
+    text << "{";
+    for (unsigned long i = 0; i < candidate.size(); ++i) {
+        const Fault& fault = *candidate[i];
+        text << (i == 0 ? "" : ", ") << fault.getFromLocationName() << " -> " << fault.getToLocationName() << " at "
+             << fault.getTime();
+    }
+    text << (candidate.size() == 0 ? "no fault}" : "}");
+    return text.str();
+}
+
 } // namespace
 
 Vexo::Vexo(VexoSystemModel::SystemModel* model, bool pauseAfterFailure)
@@ -263,20 +276,12 @@ std::string Vexo::lastCandidatesTried() const {
     for (auto it = removed.rbegin(); it != removed.rend() && newest.size() < SHOWN; ++it) {
         newest.insert(newest.begin(), it->get());
     }
-    std::ostringstream text;
-    const char* separator = "";
+    std::string text;
     for (const FaultCandidate& candidate :
          VexoAPI_Impl::CandidatePackager::getFaultCandidates(newest, m_engine->getLastStepTime())) {
-        text << separator << "{";
-        for (unsigned long i = 0; i < candidate.size(); ++i) {
-            const Fault& fault = *candidate[i];
-            text << (i == 0 ? "" : ", ") << fault.getFromLocationName() << " -> " << fault.getToLocationName() << " at "
-                 << fault.getTime();
-        }
-        text << (candidate.size() == 0 ? "no fault}" : "}");
-        separator = ", ";
+        text += (text.empty() ? "" : ", ") + modeChanges(candidate);
     }
-    return newest.empty() ? "none" : text.str();
+    return newest.empty() ? "none" : text;
 }
 
 bool Vexo::searchDoneAtCurrentTime() const {
