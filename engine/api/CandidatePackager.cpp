@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "loading/Telemetry.h"
 #include "model/Component.h"
 #include "model/HybridState.h"
 #include "model/Location.h"
@@ -45,8 +44,8 @@ void addTypedValues(const Values& values, VexoAPI::FaultCandidate::TypedValues& 
 } // namespace
 
 std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const CandidateList& candidates, double time,
-                                                                    bool faultless, const Telemetry* scenario) {
-    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time, scenario);
+                                                                    bool faultless, const TypedValues& inputs) {
+    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time, inputs);
     // Stable, so equally probable candidates come out alike in every run.
     std::stable_sort(faultCandidates.begin(), faultCandidates.end(),
                      [](const VexoAPI::FaultCandidate& a, const VexoAPI::FaultCandidate& b) {
@@ -56,17 +55,17 @@ std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const Candid
 }
 
 std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const CandidateList& candidates, double time,
-                                                                           const Telemetry* scenario) {
+                                                                           const TypedValues& inputs) {
     std::vector<VexoAPI::FaultCandidate> faultCandidates;
     faultCandidates.reserve(candidates.size());
     for (const VexoCandidate::Candidate* candidate : candidates) {
-        faultCandidates.push_back(createFaultCandidate(*candidate, time, scenario));
+        faultCandidates.push_back(createFaultCandidate(*candidate, time, inputs));
     }
     return faultCandidates;
 }
 
 VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate, double time,
-                                                                const Telemetry* scenario) {
+                                                                const TypedValues& inputs) {
     // A candidate the timeout kept from reaching the time shows the newest state it has.
     const VexoSystemModel::HybridState* state = candidate.getHybridState(time);
     if (state == nullptr) {
@@ -76,7 +75,7 @@ VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandid
         return VexoAPI::FaultCandidate(createFaults(candidate), VexoAPI::Mode(), {});
     }
     return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state),
-                                   createTypedValues(*state, scenario));
+                                   createTypedValues(*state, inputs));
 }
 
 std::vector<VexoAPI::Fault> CandidatePackager::createFaults(const VexoCandidate::Candidate& candidate) {
@@ -112,17 +111,15 @@ CandidatePackager::createVariableValues(const VexoSystemModel::HybridState& stat
     return values;
 }
 
-// The state's values first, as in the text form; then the inputs, which a state does not hold.
-VexoAPI::FaultCandidate::TypedValues CandidatePackager::createTypedValues(const VexoSystemModel::HybridState& state,
-                                                                          const Telemetry* scenario) {
-    VexoAPI::FaultCandidate::TypedValues values;
+// The state's values first, as in the text form; then the inputs.
+CandidatePackager::TypedValues CandidatePackager::createTypedValues(const VexoSystemModel::HybridState& state,
+                                                                    const TypedValues& inputs) {
+    TypedValues values;
     addTypedValues(state.getStateValues(), values);
     addTypedValues(state.getDerivativeValues(), values);
     addTypedValues(state.getAutonomousValues(), values);
     addTypedValues(state.getOutputValues(), values);
-    if (scenario != nullptr) {
-        addTypedValues(scenario->getInputValues(), values);
-    }
+    values.insert(inputs.begin(), inputs.end());
     return values;
 }
 

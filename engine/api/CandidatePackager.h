@@ -9,10 +9,6 @@ namespace VexoCandidate {
 class Candidate;
 }
 
-namespace VexoScenarioManager {
-class Telemetry;
-}
-
 namespace VexoSystemModel {
 class HybridState;
 }
@@ -24,25 +20,25 @@ class CandidatePackager {
 public:
     using CandidateList = std::vector<const VexoCandidate::Candidate*>;
 
-    using Telemetry = VexoScenarioManager::Telemetry;
+    using TypedValues = VexoAPI::FaultCandidate::TypedValues;
 
     // Ranked by decreasing probability; candidates of equal probability keep the list's order. The
-    // input values of `scenario` (none when null) join each candidate's typed values.
+    // input values, which a candidate's state does not hold, join each candidate's typed values.
     static std::unique_ptr<VexoAPI::Diagnosis> getDiagnosis(const CandidateList& candidates, double time,
-                                                            bool faultless, const Telemetry* scenario = nullptr);
+                                                            bool faultless, const TypedValues& inputs = {});
     static std::vector<VexoAPI::FaultCandidate> getFaultCandidates(const CandidateList& candidates, double time,
-                                                                   const Telemetry* scenario = nullptr);
+                                                                   const TypedValues& inputs = {});
     // Stateless.
     bool invariant() const { return true; }
 
 private:
     static VexoAPI::FaultCandidate createFaultCandidate(const VexoCandidate::Candidate& candidate, double time,
-                                                        const Telemetry* scenario);
+                                                        const TypedValues& inputs);
     static std::vector<VexoAPI::Fault> createFaults(const VexoCandidate::Candidate& candidate);
     static VexoAPI::Mode createMode(const VexoSystemModel::HybridState& state);
     static VexoAPI::FaultCandidate::VariableValues createVariableValues(const VexoSystemModel::HybridState& state);
     static VexoAPI::FaultCandidate::TypedValues createTypedValues(const VexoSystemModel::HybridState& state,
-                                                                  const Telemetry* scenario);
+                                                                  const TypedValues& inputs);
 };
 
 } // namespace VexoAPI_Impl

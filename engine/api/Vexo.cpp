@@ -10,6 +10,7 @@
 #include "loading/Reader.h"
 #include "loading/Scenario.h"
 #include "loading/ScenarioReader.h"
+#include "loading/Telemetry.h"
 #include "model/HybridState.h"
 #include "model/NameService.h"
 #include "model/SystemModel.h"
@@ -364,9 +365,23 @@ std::unique_ptr<Diagnosis> Vexo::getDiagnosis() const {
     for (const auto& candidate : m_engine->getCandidateManager().getCurrentCandidates()) {
         candidates.push_back(candidate.get());
     }
-    return VexoAPI_Impl::CandidatePackager::getDiagnosis(
-        candidates, m_engine->getLastStepTime(), m_engine->isFaultless(),
-        m_engine->getScenario().getTelemetry(m_engine->getLastStepTime()));
+    return VexoAPI_Impl::CandidatePackager::getDiagnosis(candidates, m_engine->getLastStepTime(),
+                                                         m_engine->isFaultless(), inputValues());
+}
+
+// Every input, unknown when the scenario gave it no value at the diagnosis time.
+FaultCandidate::TypedValues Vexo::inputValues() const {
+    const VexoScenarioManager::Telemetry* given = m_engine->getScenario().getTelemetry(m_engine->getLastStepTime());
+    FaultCandidate::TypedValues values;
+    for (const VexoSystemModel::Variable* input : m_model->getVariablePartition().inputs) {
+        const VexoValue::Value* value = nullptr;
+        if (given != nullptr) {
+            const auto found = given->getInputValues().find(input);
+            value = found == given->getInputValues().end() ? nullptr : found->second.get();
+        }
+        values.emplace(VexoSystemModel::NameService::getInstance().getName(*input), VariableValue::of(value));
+    }
+    return values;
 }
 
 bool Vexo::allProcessingDone() const { return searchDoneAtCurrentTime(); }

@@ -90,6 +90,7 @@ private:
     void reportValue(double time, const std::string& variable, const std::string& value, bool asState);
     bool stepEngine(double time);
     std::string lastCandidatesTried() const;
+    FaultCandidate::TypedValues inputValues() const;
     bool searchDoneAtCurrentTime() const;
     void forgetSteps();
 

@@ -268,11 +268,11 @@ TEST(ScenarioRunTest, ValuesAreTypedJsonAtFullPrecisionInputsIncluded) {
     const auto values = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
     EXPECT_EQ(values, nlohmann::json::parse(R"({"P.x": 73091086.1, "P.flag": true, "P.level": "Level.high",
                                                 "P.band": [73091086.1, 73091086.1]})"));
-    // Without an input at the time, a Boolean the engine cannot tell is null.
+    // Without an input at the time, the input and what follows from it are null.
     typed.scenario = writeFile("typed.vas", "0 STEP\n");
     const auto unknown = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
-    EXPECT_EQ(unknown.at("P.flag"), nullptr);
-    EXPECT_EQ(unknown.at("P.band"), nullptr);
+    EXPECT_EQ(unknown, nlohmann::json::parse(R"({"P.x": null, "P.flag": null, "P.level": "Level.high",
+                                                 "P.band": null})"));
     for (const std::string* file : {&typed.model, &typed.harness, &typed.scenario}) {
         std::remove(file->c_str());
     }
