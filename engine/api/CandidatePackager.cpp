@@ -34,11 +34,18 @@ void addVariableValueStrings(const VexoSystemModel::HybridState::OwnedValueMap& 
     }
 }
 
+template <class Values>
+void addTypedValues(const Values& values, VexoAPI::FaultCandidate::TypedValues& out) {
+    for (const auto& [variable, value] : values) {
+        out.emplace(names().getName(*variable), VexoAPI::VariableValue::of(value.get()));
+    }
+}
+
 } // namespace
 
 std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const CandidateList& candidates, double time,
-                                                                    bool faultless) {
-    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time);
+                                                                    bool faultless, const TypedValues& inputs) {
+    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time, inputs);
     // Stable, so equally probable candidates come out alike in every run.
     std::stable_sort(faultCandidates.begin(), faultCandidates.end(),
                      [](const VexoAPI::FaultCandidate& a, const VexoAPI::FaultCandidate& b) {
@@ -47,18 +54,18 @@ std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const Candid
     return std::make_unique<VexoAPI::Diagnosis>(std::move(faultCandidates), faultless);
 }
 
-std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const CandidateList& candidates,
-                                                                           double time) {
+std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const CandidateList& candidates, double time,
+                                                                           const TypedValues& inputs) {
     std::vector<VexoAPI::FaultCandidate> faultCandidates;
     faultCandidates.reserve(candidates.size());
     for (const VexoCandidate::Candidate* candidate : candidates) {
-        faultCandidates.push_back(createFaultCandidate(*candidate, time));
+        faultCandidates.push_back(createFaultCandidate(*candidate, time, inputs));
     }
     return faultCandidates;
 }
 
-VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate,
-                                                                double time) {
+VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate, double time,
+                                                                const TypedValues& inputs) {
     // A candidate the timeout kept from reaching the time shows the newest state it has.
     const VexoSystemModel::HybridState* state = candidate.getHybridState(time);
     if (state == nullptr) {
@@ -67,7 +74,8 @@ VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandid
     if (state == nullptr) {
         return VexoAPI::FaultCandidate(createFaults(candidate), VexoAPI::Mode(), {});
     }
-    return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state));
+    return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state),
+                                   createTypedValues(*state, inputs));
 }
 
 std::vector<VexoAPI::Fault> CandidatePackager::createFaults(const VexoCandidate::Candidate& candidate) {
@@ -100,6 +108,18 @@ CandidatePackager::createVariableValues(const VexoSystemModel::HybridState& stat
     addVariableValueStrings(state.getDerivativeValues(), values);
     addVariableValueStrings(state.getAutonomousValues(), values);
     addVariableValueStrings(state.getOutputValues(), values);
+    return values;
+}
+
+// The state's values first, as in the text form; then the inputs.
+CandidatePackager::TypedValues CandidatePackager::createTypedValues(const VexoSystemModel::HybridState& state,
+                                                                    const TypedValues& inputs) {
+    TypedValues values;
+    addTypedValues(state.getStateValues(), values);
+    addTypedValues(state.getDerivativeValues(), values);
+    addTypedValues(state.getAutonomousValues(), values);
+    addTypedValues(state.getOutputValues(), values);
+    values.insert(inputs.begin(), inputs.end());
     return values;
 }
 

@@ -6,9 +6,10 @@
 
 namespace VexoAPI {
 
-FaultCandidate::FaultCandidate(std::vector<Fault> faults, Mode mode, VariableValues variableValues)
+FaultCandidate::FaultCandidate(std::vector<Fault> faults, Mode mode, VariableValues variableValues,
+                               TypedValues typedValues)
     : m_faults(std::move(faults)), m_mode(std::move(mode)), m_variableValues(std::move(variableValues)),
-      m_probability(productOfFaultProbabilities()) {}
+      m_typedValues(std::move(typedValues)), m_probability(productOfFaultProbabilities()) {}
 
 const Fault* FaultCandidate::operator[](unsigned long i) const {
     if (i >= m_faults.size()) {

@@ -1,5 +1,6 @@
 #include "api/Vexo.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "api/CandidatePackager.h"
@@ -9,6 +10,7 @@
 #include "loading/Reader.h"
 #include "loading/Scenario.h"
 #include "loading/ScenarioReader.h"
+#include "loading/Telemetry.h"
 #include "model/HybridState.h"
 #include "model/NameService.h"
 #include "model/SystemModel.h"
@@ -23,6 +25,19 @@ namespace VexoAPI {
 namespace {
 
 VexoParameters::Parameters& parameters() { return VexoParameters::Parameters::getInstance(); }
+
+// "{FROM -> TO at T, ...}", or "{no fault}" for the nominal candidate.
+std::string modeChanges(const FaultCandidate& candidate) {
+    std::ostringstream text;
+    text << "{";
+    for (unsigned long i = 0; i < candidate.size(); ++i) {
+        const Fault& fault = *candidate[i];
+        text << (i == 0 ? "" : ", ") << fault.getFromLocationName() << " -> " << fault.getToLocationName() << " at "
+             << fault.getTime();
+    }
+    text << (candidate.size() == 0 ? "no fault}" : "}");
+    return text.str();
+}
 
 } // namespace
 
@@ -235,11 +250,39 @@ bool Vexo::step(double time, unsigned generationTime) {
     return false;
 }
 
+// An engine left without candidates says why; the time and the candidates it gave up last tell
+// the modeller where to look.
 bool Vexo::stepEngine(double time) {
     // The streams may have been changed since the last step.
     m_engine->setTraceStream(Tracing::getTraceOutputStream());
     m_engine->setTraceAllPredictions(Tracing::isTraceAllPredictions());
-    return m_engine->step(time);
+    try {
+        return m_engine->step(time);
+    } catch (const std::runtime_error& e) {
+        const auto& manager = m_engine->getCandidateManager();
+        if (!manager.getCurrentCandidates().empty() || !manager.getPotentialQueue().empty()) {
+            throw;
+        }
+        std::ostringstream message;
+        message << e.what() << " at time " << time << ". The last candidates tried: " << lastCandidatesTried();
+        throw std::runtime_error(message.str());
+    }
+}
+
+// The newest of the removed candidates, in the order they were made; each as its mode changes.
+std::string Vexo::lastCandidatesTried() const {
+    constexpr unsigned long SHOWN = 3;
+    const auto& removed = m_engine->getCandidateManager().getRemovedCandidates();
+    VexoAPI_Impl::CandidatePackager::CandidateList newest;
+    for (auto it = removed.rbegin(); it != removed.rend() && newest.size() < SHOWN; ++it) {
+        newest.insert(newest.begin(), it->get());
+    }
+    std::string text;
+    for (const FaultCandidate& candidate :
+         VexoAPI_Impl::CandidatePackager::getFaultCandidates(newest, m_engine->getLastStepTime())) {
+        text += (text.empty() ? "" : ", ") + modeChanges(candidate);
+    }
+    return newest.empty() ? "none" : text;
 }
 
 bool Vexo::searchDoneAtCurrentTime() const {
@@ -292,6 +335,9 @@ bool Vexo::run(const std::function<void(double)>& afterStep) {
         throw std::runtime_error("Cannot run without loading a scenario.");
     }
     verifyParameters();
+    if (!m_scenarioReader->hasMoreTelemetry()) {
+        throw std::runtime_error("The scenario holds no time: it has no OBSERVE, COMMAND, RESET or STEP line");
+    }
     double t = 0.0;
     double overshoot = 0.0;
     // The reader reads one time ahead; once it is exhausted, the data read ahead still needs its step.
@@ -320,7 +366,22 @@ std::unique_ptr<Diagnosis> Vexo::getDiagnosis() const {
         candidates.push_back(candidate.get());
     }
     return VexoAPI_Impl::CandidatePackager::getDiagnosis(candidates, m_engine->getLastStepTime(),
-                                                         m_engine->isFaultless());
+                                                         m_engine->isFaultless(), inputValues());
+}
+
+// Every input, unknown when the scenario gave it no value at the diagnosis time.
+FaultCandidate::TypedValues Vexo::inputValues() const {
+    const VexoScenarioManager::Telemetry* given = m_engine->getScenario().getTelemetry(m_engine->getLastStepTime());
+    FaultCandidate::TypedValues values;
+    for (const VexoSystemModel::Variable* input : m_model->getVariablePartition().inputs) {
+        const VexoValue::Value* value = nullptr;
+        if (given != nullptr) {
+            const auto found = given->getInputValues().find(input);
+            value = found == given->getInputValues().end() ? nullptr : found->second.get();
+        }
+        values.emplace(VexoSystemModel::NameService::getInstance().getName(*input), VariableValue::of(value));
+    }
+    return values;
 }
 
 bool Vexo::allProcessingDone() const { return searchDoneAtCurrentTime(); }
@@ -349,6 +410,17 @@ int Vexo::getPhase() const {
 unsigned long Vexo::getTestedCandidateCount() const {
     const auto& manager = m_engine->getCandidateManager();
     return manager.getCurrentCandidates().size() + manager.getRemovedCandidates().size();
+}
+
+std::string Vexo::getSearchLimit() const {
+    switch (m_engine->getSearchLimit()) {
+    case VexoReasoningEngine::ReasoningEngine::SearchLimit::CANDIDATES_TO_TRY:
+        return "maximumCandidatesToTry";
+    case VexoReasoningEngine::ReasoningEngine::SearchLimit::GENERATION_TIME:
+        return "maximumCandidateGenerationTime";
+    default:
+        return "";
+    }
 }
 
 void Vexo::traceCandidates(std::ostream& out) const {

@@ -75,6 +75,9 @@ public:
     int getPhase() const;
     // Candidates tested so far in this scenario: those still current and those found wanting.
     unsigned long getTestedCandidateCount() const;
+    // The run parameter whose limit stopped the last step's search ("maximumCandidatesToTry" or
+    // "maximumCandidateGenerationTime"), or "" when the search ran to its end.
+    std::string getSearchLimit() const;
     void traceCandidates(std::ostream& out) const;
     bool invariant() const;
     void initializationPrecondition() const;
@@ -86,6 +89,8 @@ private:
     const VexoSystemModel::Variable& findVariable(const std::string& name) const;
     void reportValue(double time, const std::string& variable, const std::string& value, bool asState);
     bool stepEngine(double time);
+    std::string lastCandidatesTried() const;
+    FaultCandidate::TypedValues inputValues() const;
     bool searchDoneAtCurrentTime() const;
     void forgetSteps();
 

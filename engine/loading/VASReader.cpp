@@ -1,5 +1,6 @@
 #include "loading/VASReader.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -52,14 +53,17 @@ double VASReader::getTelemetry(double time) {
         if (!readScenarioLine(element)) {
             continue;
         }
-        if (element.time < last) {
+        // Data dated before an earlier read would land behind a time already stepped through.
+        const double previous = std::max(last, m_latest);
+        if (element.time < previous) {
             std::ostringstream message;
             message << "Data in the scenario is not in chronological order."
-                    << " Data for time: " << element.time << " appears after data for: " << last;
+                    << " Data for time: " << element.time << " appears after data for: " << previous;
             throw std::runtime_error(message.str());
         }
         handleScenarioElement(element);
         last = element.time;
+        m_latest = element.time;
     }
     if (VexoUtilities::isEqual(last, time) || VexoUtilities::isEqual(last, 0.0)) {
         return 0.0;

@@ -25,6 +25,9 @@ private:
     void observe(const ScenarioElement& element, const std::string& prefix);
     void command(const ScenarioElement& element, const std::string& prefix);
     void resetState(const ScenarioElement& element, const std::string& prefix);
+
+    // The time of the newest element read by any call.
+    double m_latest = 0.0;
 };
 
 } // namespace VexoReaders_Impl

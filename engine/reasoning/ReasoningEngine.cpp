@@ -225,6 +225,18 @@ bool ReasoningEngine::isFaultless() const {
     return current.size() == 1 && (*current.begin())->size() == 0;
 }
 
+// A search that neither ran out of candidates nor found enough of them stopped at its count of
+// candidates to try, unless the timer went off during the step.
+ReasoningEngine::SearchLimit ReasoningEngine::getSearchLimit() const {
+    if (Timeout::isTimedOut()) {
+        return SearchLimit::GENERATION_TIME;
+    }
+    if (!m_searchActive || m_searchComplete || enoughCandidates()) {
+        return SearchLimit::NONE;
+    }
+    return SearchLimit::CANDIDATES_TO_TRY;
+}
+
 bool ReasoningEngine::isInitialized() const { return m_generator->getInitialHybridState() != nullptr; }
 
 bool ReasoningEngine::hasBeenRun() const { return m_lastStepTime != BEFORE_FIRST_STEP || !m_scenario.empty(); }

@@ -37,6 +37,9 @@ public:
 
     static constexpr double BEFORE_FIRST_STEP = -4.0;
 
+    // What cut the last step's search short, if anything.
+    enum class SearchLimit { NONE, CANDIDATES_TO_TRY, GENERATION_TIME };
+
     ReasoningEngine(VexoSystemModel::SystemModel& model, bool pauseAfterFailure);
     ~ReasoningEngine();
     ReasoningEngine(const ReasoningEngine&) = delete;
@@ -65,6 +68,7 @@ public:
     bool isPristine() const;
     bool isSearchActive() const { return m_searchActive; }
     bool isSearchComplete() const { return m_searchComplete; }
+    SearchLimit getSearchLimit() const;
     double getLastStepTime() const { return m_lastStepTime; }
     const Scenario& getScenario() const { return m_scenario; }
     Scenario& getScenario() { return m_scenario; }

@@ -14,6 +14,32 @@ nlohmann::json faultJson(const VexoAPI::Fault& fault) {
             {"probability", fault.getProbability()}};
 }
 
+// A real as a number, an interval as [low, high], a Boolean as true or false, an enumeration
+// element by name (the possible elements as a list when several are), unknown as null.
+nlohmann::json valueJson(const VexoAPI::VariableValue& value) {
+    switch (value.getKind()) {
+    case VexoAPI::VariableValue::Kind::REAL:
+        return value.getLow();
+    case VexoAPI::VariableValue::Kind::INTERVAL:
+        return {value.getLow(), value.getHigh()};
+    case VexoAPI::VariableValue::Kind::BOOLEAN:
+        return value.getBoolean();
+    case VexoAPI::VariableValue::Kind::ELEMENTS:
+        return value.getElements().size() == 1 ? nlohmann::json(value.getElements().front())
+                                               : nlohmann::json(value.getElements());
+    default:
+        return nullptr;
+    }
+}
+
+nlohmann::json valuesJson(const VexoAPI::FaultCandidate& candidate) {
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [name, value] : candidate.getTypedValues()) {
+        values[name] = valueJson(value);
+    }
+    return values;
+}
+
 nlohmann::json candidateJson(const VexoAPI::FaultCandidate& candidate) {
     nlohmann::json faults = nlohmann::json::array();
     for (unsigned long i = 0; i < candidate.size(); ++i) {
@@ -22,17 +48,21 @@ nlohmann::json candidateJson(const VexoAPI::FaultCandidate& candidate) {
     return {{"probability", candidate.getProbability()},
             {"faults", faults},
             {"mode", candidate.getComponentModes().getLocations()},
-            {"values", candidate.getVariableValues()}};
+            {"values", valuesJson(candidate)}};
 }
 
 } // namespace
 
-nlohmann::json DiagnosisJson::toJson(const VexoAPI::Diagnosis& diagnosis, double time) {
+nlohmann::json DiagnosisJson::toJson(const VexoAPI::Diagnosis& diagnosis, double time, const std::string& searchLimit) {
     nlohmann::json candidates = nlohmann::json::array();
     for (unsigned long i = 0; i < diagnosis.size(); ++i) {
         candidates.push_back(candidateJson(*diagnosis[i]));
     }
-    return {{"time", time}, {"faultless", diagnosis.isFaultless()}, {"candidates", candidates}};
+    return {{"time", time},
+            {"faultless", diagnosis.isFaultless()},
+            {"searchComplete", searchLimit.empty()},
+            {"searchLimit", searchLimit.empty() ? nlohmann::json(nullptr) : nlohmann::json(searchLimit)},
+            {"candidates", candidates}};
 }
 
 } // namespace VexoTools

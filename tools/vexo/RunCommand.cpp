@@ -5,7 +5,16 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/vexo/ScenarioRun.h"
+
+namespace {
+
+// The diagnosis was printed, but the search behind it stopped at a limit.
+constexpr int INCOMPLETE_SEARCH = 3;
+
+} // namespace
 
 void addRunCommand(CLI::App& app, int& status) {
     auto options = std::make_shared<VexoTools::ScenarioRun::Options>();
@@ -20,10 +29,13 @@ void addRunCommand(CLI::App& app, int& status) {
     command->callback([options, &status] {
         options->progress = isatty(STDERR_FILENO) != 0;
         try {
-            VexoTools::ScenarioRun(*options, std::cout, std::cerr).execute();
-            status = 0;
+            status = VexoTools::ScenarioRun(*options, std::cout, std::cerr).execute() ? 0 : INCOMPLETE_SEARCH;
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
+            // Scripts reading the JSON output find the error there too.
+            if (options->json) {
+                std::cout << nlohmann::json{{"error", e.what()}}.dump() << "\n";
+            }
             status = 1;
         }
     });

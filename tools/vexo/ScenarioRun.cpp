@@ -1,12 +1,16 @@
 #include "tools/vexo/ScenarioRun.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "api/Diagnosis.h"
 #include "api/Tracing.h"
 #include "api/Vexo.h"
+#include "loading/Scenario.h"
+#include "loading/VASReader.h"
 #include "tools/vexo/DiagnosisJson.h"
 
 namespace VexoTools {
@@ -21,9 +25,20 @@ struct TraceCloser {
     ~TraceCloser() { VexoAPI::Tracing::reset(); }
 };
 
+// The same file under another spelling, or a link to it, is the same file.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) {
+        return true;
+    }
+    return std::filesystem::absolute(a, error).lexically_normal() ==
+           std::filesystem::absolute(b, error).lexically_normal();
+}
+
 } // namespace
 
-void ScenarioRun::execute() {
+bool ScenarioRun::execute() {
+    refuseTraceOverInput();
     const TraceCloser closer;
     VexoAPI::Vexo vexo;
     vexo.setOutputStream(m_options.trace);
@@ -47,6 +62,29 @@ void ScenarioRun::execute() {
     if (!m_options.everyStep) {
         printDiagnosis(vexo, vexo.getCurrentTimeStep(), false);
     }
+    return searchComplete(vexo);
+}
+
+// Truncating an input to write the trace would destroy it before it is read.
+void ScenarioRun::refuseTraceOverInput() const {
+    if (m_options.trace.empty()) {
+        return;
+    }
+    for (const std::string* input : {&m_options.model, &m_options.harness, &m_options.scenario}) {
+        if (*input != "-" && sameFile(m_options.trace, *input)) {
+            throw std::runtime_error("Refusing to write the trace to '" + m_options.trace +
+                                     "': it is one of the input files");
+        }
+    }
+}
+
+bool ScenarioRun::searchComplete(const VexoAPI::Vexo& vexo) const {
+    const std::string limit = vexo.getSearchLimit();
+    if (!limit.empty()) {
+        m_err << "Warning: the search for candidates stopped at its limit " << limit << " at time "
+              << vexo.getCurrentTimeStep() << "; more probable candidates may be missing\n";
+    }
+    return limit.empty();
 }
 
 void ScenarioRun::afterStep(const VexoAPI::Vexo& vexo, double time) {
@@ -62,7 +100,7 @@ void ScenarioRun::printDiagnosis(const VexoAPI::Vexo& vexo, double time, bool wi
     const auto diagnosis = vexo.getDiagnosis();
     if (m_options.json) {
         // One document per line, so every-step output reads as JSON lines.
-        m_out << DiagnosisJson::toJson(*diagnosis, time).dump() << "\n";
+        m_out << DiagnosisJson::toJson(*diagnosis, time, vexo.getSearchLimit()).dump() << "\n";
         return;
     }
     if (withTime) {
@@ -79,19 +117,17 @@ void ScenarioRun::showProgress(const VexoAPI::Vexo& vexo, double time) {
     m_err << ", " << vexo.getTestedCandidateCount() << " candidates tested\033[K" << std::flush;
 }
 
-// Scenario lines start with their time; a comment line starts with "//".
+// The engine's own reader, on a stream of its own, reads the whole file into a scratch scenario.
 double ScenarioRun::lastScenarioTime() const {
     if (m_options.scenario == "-") {
         return -1.0;
     }
     std::ifstream in(m_options.scenario);
+    VexoScenarioManager::Scenario scenario;
+    VexoReaders_Impl::VASReader(in, scenario).getTelemetry(std::numeric_limits<double>::max());
     double last = -1.0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        double time = 0.0;
-        if (line.rfind("//", 0) != 0 && fields >> time && time > last) {
-            last = time;
-        }
+    for (const auto& entry : scenario) {
+        last = entry.first;
     }
     return last;
 }

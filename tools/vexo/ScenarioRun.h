@@ -28,10 +28,13 @@ public:
 
     ScenarioRun(Options options, std::ostream& out, std::ostream& err);
 
-    // Throws std::runtime_error carrying the reader's or the engine's message.
-    void execute();
+    // Throws std::runtime_error carrying the reader's or the engine's message. False when the
+    // last search stopped at a limit (a warning on the error stream names it).
+    bool execute();
 
 private:
+    void refuseTraceOverInput() const;
+    bool searchComplete(const VexoAPI::Vexo& vexo) const;
     void afterStep(const VexoAPI::Vexo& vexo, double time);
     void printDiagnosis(const VexoAPI::Vexo& vexo, double time, bool withTime);
     void showProgress(const VexoAPI::Vexo& vexo, double time);

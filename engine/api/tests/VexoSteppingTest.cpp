@@ -5,6 +5,8 @@
 #include <string>
 
 #include "api/tests/VexoFixture.h"
+#include "loading/Parameters.h"
+#include "values/Timeout.h"
 
 class VexoSteppingTest : public VexoFixture {};
 
@@ -136,4 +138,52 @@ TEST_F(VexoSteppingTest, AFaultlessRunSaysNoFaultWasDetected) {
     std::ostringstream report;
     m_vexo->traceCandidates(report);
     EXPECT_EQ(report.str(), "Candidates...\nNo Unknown Events (Faults) detected.\n");
+}
+
+struct SearchLimitCase {
+    bool limited;
+    bool timedOut;
+    const char* limit;
+};
+
+class SearchLimitTest : public VexoFixture, public ::testing::WithParamInterface<SearchLimitCase> {};
+
+// The load failure at 3 needs a search; a budget of one candidate to try leaves it short of the
+// three candidates the harness asks for, and a timer that went off names the time limit instead.
+TEST_P(SearchLimitTest, TheSearchLimitNamesWhatStoppedTheSearch) {
+    loadElectrical();
+    if (GetParam().limited) {
+        VexoParameters::Parameters::getInstance().setMaximumCandidatesToTry(1);
+    }
+    reportLoadFailure();
+    m_vexo->step(3);
+    VexoUtilities::Timeout::setTimeout(GetParam().timedOut);
+    EXPECT_EQ(m_vexo->getSearchLimit(), GetParam().limit);
+    VexoUtilities::Timeout::setTimeout(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SearchLimitTest,
+                         ::testing::Values(SearchLimitCase{false, false, ""},
+                                           SearchLimitCase{true, false, "maximumCandidatesToTry"},
+                                           SearchLimitCase{true, true, "maximumCandidateGenerationTime"}));
+
+TEST_F(VexoSteppingTest, AnEmptyCandidateSetNamesTheTimeAndTheCandidatesTried) {
+    loadElectrical();
+    VexoParameters::Parameters::getInstance().setMaximumCandidateSize(1);
+    // No single fault turns 2 A into 5 A.
+    m_vexo->reportCommand(1, "Relay1.cmdClose");
+    m_vexo->reportObservation(1, "Load.sensedCurrent", "2");
+    m_vexo->reportObservation(2, "Load.sensedCurrent", "5");
+    try {
+        m_vexo->step(2);
+        FAIL() << "the step found a candidate";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("The Candidate set is empty and no more Candidates can be generated at time 2. "
+                                "The last candidates tried: {",
+                                0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(" -> "), std::string::npos) << message;
+    }
 }

@@ -86,6 +86,22 @@ TEST_F(ScenarioTest, ReaderStopsAfterTheFirstLineBeyondTheTime) {
     EXPECT_FALSE(reader.hasMoreTelemetry());
 }
 
+// The line at 2 was read ahead by the first call; 0.5 after it would land behind a time already
+// stepped through.
+TEST_F(ScenarioTest, OrderIsCheckedAcrossReads) {
+    std::istringstream input("0 STEP\n2 STEP\n0.5 STEP\n");
+    VexoReaders_Impl::VASReader reader(input, m_scenario);
+    EXPECT_DOUBLE_EQ(reader.getTelemetry(1.0), 1.0);
+    try {
+        reader.getTelemetry(2.0);
+        FAIL() << "0.5 after 2 was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Data in the scenario is not in chronological order. Data for time: 0.5 appears after data for: 2");
+    }
+}
+
 TEST_F(ScenarioTest, FailedStreamEndsReading) {
     std::istringstream input("1 STEP\n");
     input.setstate(std::ios::failbit);

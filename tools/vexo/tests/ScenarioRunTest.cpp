@@ -57,9 +57,9 @@ struct Outcome {
     std::string output;
 };
 
-// Runs the program through the shell, standard error folded into the output.
-Outcome runProgram(const std::string& arguments) {
-    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " 2>&1";
+// Runs the program through the shell, standard error folded into the output unless redirected.
+Outcome runProgram(const std::string& arguments, const std::string& errors = "2>&1") {
+    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " " + errors;
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -69,6 +69,46 @@ Outcome runProgram(const std::string& arguments) {
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
+
+struct Streams {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Runs the program with its standard output and standard error kept apart.
+Streams runProgramApart(const std::string& arguments) {
+    const std::string err = ::testing::TempDir() + "/vexo_run_err.txt";
+    const Outcome outcome = runProgram(arguments, "2>" + err);
+    const Streams streams{outcome.status, outcome.output, contentOf(err)};
+    std::remove(err.c_str());
+    return streams;
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// One component whose variables have one type each: the input P.x and three outputs.
+const char* TYPED_MODEL = "Domain Level Enumeration ( low high )\n"
+                          "Component P\n"
+                          "Variable P.x Real false NONE\n"
+                          "Variable P.flag Boolean false NONE\n"
+                          "Variable P.level Enumeration false Level\n"
+                          "Variable P.band Interval false NONE\n"
+                          "Constraint P.flag=(P.x>1) NONE true\n"
+                          "Constraint P.level=high NONE true\n"
+                          "Constraint P.band=P.x NONE true\n";
+const char* TYPED_HARNESS = "InputVariable P.x\nOutputVariable P.flag\nOutputVariable P.level\nOutputVariable P.band\n";
 
 } // namespace
 
@@ -190,4 +230,96 @@ TEST(ScenarioRunTest, TankFaultIsFoundWithEveryRealValuedFilter) {
         EXPECT_EQ(faults[0].at("time"), 2.0) << filter;
         std::remove(run.harness.c_str());
     }
+}
+
+TEST(ScenarioRunTest, ProgramSaysWhenTheSearchStoppedAtALimit) {
+    const std::string harness = contentOf(dataFile("tank.vah"));
+    const struct {
+        const char* extra;
+        int status;
+        nlohmann::json limit;
+    } cases[] = {
+        {"", 0, nullptr},
+        {"Parameter maximumCandidatesToTry 1\n", 3, "maximumCandidatesToTry"},
+    };
+    for (const auto& c : cases) {
+        const std::string limited = writeFile("tank-limited.vah", harness + c.extra);
+        const Streams streams = runProgramApart("run --json " + dataFile("tank.vam") + " " + limited + " " +
+                                                dataFile("tank-stuck-valve.vas"));
+        EXPECT_EQ(streams.status, c.status) << c.extra << streams.err;
+        const auto document = nlohmann::json::parse(streams.out);
+        EXPECT_EQ(document.at("searchComplete"), c.limit.is_null()) << c.extra;
+        EXPECT_EQ(document.at("searchLimit"), c.limit) << c.extra;
+        const std::string warning = c.limit.is_null() ? ""
+                                                      : "Warning: the search for candidates stopped at its limit " +
+                                                            c.limit.get<std::string>() +
+                                                            " at time 4; more probable candidates may be missing\n";
+        EXPECT_EQ(streams.err, warning);
+        std::remove(limited.c_str());
+    }
+}
+
+TEST(ScenarioRunTest, ValuesAreTypedJsonAtFullPrecisionInputsIncluded) {
+    VexoTools::ScenarioRun::Options typed;
+    typed.model = writeFile("typed.vam", TYPED_MODEL);
+    typed.harness = writeFile("typed.vah", TYPED_HARNESS);
+    typed.scenario = writeFile("typed.vas", "0 OBSERVE P.x 73091086.1\n");
+    typed.json = true;
+    const auto values = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
+    EXPECT_EQ(values, nlohmann::json::parse(R"({"P.x": 73091086.1, "P.flag": true, "P.level": "Level.high",
+                                                "P.band": [73091086.1, 73091086.1]})"));
+    // Without an input at the time, the input and what follows from it are null.
+    typed.scenario = writeFile("typed.vas", "0 STEP\n");
+    const auto unknown = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
+    EXPECT_EQ(unknown, nlohmann::json::parse(R"({"P.x": null, "P.flag": null, "P.level": "Level.high",
+                                                 "P.band": null})"));
+    for (const std::string* file : {&typed.model, &typed.harness, &typed.scenario}) {
+        std::remove(file->c_str());
+    }
+}
+
+// Each error the user must see, with its message on standard error and, with --json, as one JSON
+// object on standard output.
+TEST(ScenarioRunTest, ProgramErrorsSayWhatWentWrongAlsoInJson) {
+    const std::string tank = dataFile("tank.vam") + " " + dataFile("tank.vah") + " ";
+    const std::string scenario = writeFile("copy.vas", contentOf(dataFile("tank-stuck-valve.vas")));
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--trace " + scenario + " " + tank + scenario,
+         "Refusing to write the trace to '" + scenario + "': it is one of the input files"},
+        {tank + writeFile("late.vas", "0 OBSERVE Tank.inflow 1\n2 OBSERVE Tank.inflow 1\n0.5 OBSERVE Tank.inflow 1\n"),
+         "Data in the scenario is not in chronological order. Data for time: 0.5 appears after data for: 2"},
+        {tank + writeFile("empty.vas", ""),
+         "The scenario holds no time: it has no OBSERVE, COMMAND, RESET or STEP line"},
+        {tank + writeFile("flood.vas", "0 OBSERVE Tank.inflow 1\n0 OBSERVE Tank.levelSensor 2\n"
+                                       "1 OBSERVE Tank.inflow 1\n1 OBSERVE Tank.levelSensor 9\n"),
+         "The Candidate set is empty and no more Candidates can be generated at time 1. The last candidates tried: "},
+    };
+    for (const auto& c : cases) {
+        for (const bool json : {false, true}) {
+            const Streams streams = runProgramApart("run " + std::string(json ? "--json " : "") + c.arguments);
+            EXPECT_EQ(streams.status, 1) << c.arguments;
+            EXPECT_EQ(streams.err.rfind(c.message, 0), 0u) << c.arguments << "\n" << streams.err;
+            if (json) {
+                const auto document = nlohmann::json::parse(streams.out);
+                EXPECT_EQ(document.at("error").get<std::string>() + "\n", streams.err);
+            } else {
+                EXPECT_EQ(streams.out, "");
+            }
+        }
+    }
+    // The refused trace left the scenario as it was.
+    EXPECT_EQ(contentOf(scenario), contentOf(dataFile("tank-stuck-valve.vas")));
+    std::remove(scenario.c_str());
+}
+
+TEST(ScenarioRunTest, ProgressCountsUpToTheLastScenarioTime) {
+    auto shown = options(EXAMPLES[1], ".vam", false);
+    shown.progress = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    VexoTools::ScenarioRun(shown, out, err).execute();
+    EXPECT_NE(err.str().find("\rtime 4 of 4, "), std::string::npos) << err.str();
 }
