@@ -25,6 +25,9 @@ private:
     void observe(const ScenarioElement& element, const std::string& prefix);
     void command(const ScenarioElement& element, const std::string& prefix);
     void resetState(const ScenarioElement& element, const std::string& prefix);
+    void readFailure() const;
+
+    bool m_atStart = true;
 };
 
 } // namespace VexoReaders_Impl
