@@ -33,7 +33,7 @@ public:
 
     virtual void setDocumentHandler(DocumentHandler* handler) { m_documentHandler = handler; }
     virtual void setErrorHandler(ErrorHandler* handler) { m_errorHandler = handler; }
-    // Every error leaves through fatalError as a runtime error carrying the bare message.
+    // Every error leaves as a runtime error: "file:line: message" once the file is open.
     virtual void parse(const std::string& fileName);
     std::string where() const override;
 
