@@ -13,6 +13,9 @@ using token = Zel::MessageParser::token;
 #define YY_DECL int Zel::MessageScanner::lex(Zel::MessageParser::semantic_type* yylval, \
                                          Zel::MessageParser::location_type* yylloc)
 #define YY_USER_ACTION m_location.columns(yyleng);
+// Each refill inside a token rescans the token so far: filling the whole buffer, which doubles
+// when a token outgrows it, keeps a long string linear instead of one rescan per few kilobytes.
+#define YY_READ_BUF_SIZE (1 << 30)
 %}
 
 %option c++ prefix="zelMsg" yyclass="Zel::MessageScanner"

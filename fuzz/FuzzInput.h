@@ -12,9 +12,14 @@
 #include "loading/Reader.h"
 #include "model/SystemModel.h"
 
+// One scratch file name per process and suffix.
+inline std::string scratchName(const std::string& suffix) {
+    return "/tmp/zel-fuzz-" + std::to_string(getpid()) + suffix;
+}
+
 // The readers take file names, so each input is written to one scratch file per process.
 inline std::string writeInput(const uint8_t* data, size_t size, const std::string& extension) {
-    const std::string name = "/tmp/zel-fuzz-" + std::to_string(getpid()) + extension;
+    const std::string name = scratchName(extension);
     std::ofstream(name, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return name;

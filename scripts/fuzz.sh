@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for SECONDS
-# (default 30), starting from the seeds under fuzz/corpus. New inputs found go to
+# (default 30), starting from the seeds under fuzz/corpus (the XML ones with fuzz/xml.dict). New inputs found go to
 # build-fuzz/corpus/<target>, never into the seeds; a crash stops the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=$(nproc)
-targets=(records constraint vam vxm vah vxh vas symbol_table)
+targets=(records constraint vam vxm vah vxh vas symbol_table roundtrip_vam roundtrip_vxm)
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -19,10 +19,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" build-fuzz/artifacts
   echo "== fuzz_$target for ${seconds}s"
   log=build-fuzz/fuzz_$target.log
+  # The XML readers get the names of their elements and attributes, which random bytes seldom spell.
+  dictionary=()
+  case $target in vxm | vxh | roundtrip_vxm | symbol_table) dictionary=(-dict=fuzz/xml.dict) ;; esac
   status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$target"- \
+    -max_len=65536 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix=build-fuzz/artifacts/"$target"- \
     "$work" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   grep -E '^stat::number_of_executed_units' "$log" || true
   if [ "$status" -ne 0 ]; then

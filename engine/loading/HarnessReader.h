@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace VexoSystemModel {
 class HybridState;
@@ -22,9 +23,13 @@ public:
     // state, owned by the caller. Throws std::runtime_error on a bad declaration.
     virtual VexoSystemModel::HybridState* parse() = 0;
 
+    // Doubtful but accepted input found by the last parse, one message each.
+    const std::vector<std::string>& getWarnings() const { return m_warnings; }
+
 protected:
     std::string m_fileName;
     VexoSystemModel::SystemModel& m_model;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace VexoReaders

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace VexoSystemModel {
 class SystemModel;
@@ -20,9 +21,13 @@ public:
     // Throws std::runtime_error at the first bad declaration.
     virtual void parse() = 0;
 
+    // Doubtful but accepted input found by the last parse, one message each.
+    const std::vector<std::string>& getWarnings() const { return m_warnings; }
+
 protected:
     std::string m_fileName;
     VexoSystemModel::SystemModel& m_model;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace VexoReaders

@@ -40,20 +40,28 @@ bool guarded(std::string& message, Action action) {
 
 bool Reader::readModel(VexoSystemModel::SystemModel& model, const std::string& fileName) {
     clearErrorMessage();
+    m_warnings.clear();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
-    if (extension == ".vxm") {
-        return guarded(m_errorMessage, [&] { VexoReaders_Impl::VXMReader(fileName, model).parse(); });
-    }
-    if (extension != ".vam") {
+    if (extension != ".vxm" && extension != ".vam") {
         m_errorMessage = "Unrecognized model file extension: '" + extension + "'";
         return false;
     }
-    return guarded(m_errorMessage, [&] { VexoReaders_Impl::VAMReader(fileName, model).parse(); });
+    return guarded(m_errorMessage, [&] {
+        std::unique_ptr<ModelReader> reader;
+        if (extension == ".vxm") {
+            reader = std::make_unique<VexoReaders_Impl::VXMReader>(fileName, model);
+        } else {
+            reader = std::make_unique<VexoReaders_Impl::VAMReader>(fileName, model);
+        }
+        reader->parse();
+        m_warnings = reader->getWarnings();
+    });
 }
 
 VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemModel& model,
                                                       const std::string& fileName) {
     clearErrorMessage();
+    m_warnings.clear();
     const std::string extension = VexoUtilities::findFileExtension(fileName);
     if (extension != ".vah" && extension != ".vxh") {
         m_errorMessage = "Unrecognized harness file extension: '" + extension + "'";
@@ -61,11 +69,14 @@ VexoSystemModel::HybridState* Reader::initializeModel(VexoSystemModel::SystemMod
     }
     VexoSystemModel::HybridState* state = nullptr;
     guarded(m_errorMessage, [&] {
+        std::unique_ptr<HarnessReader> reader;
         if (extension == ".vxh") {
-            state = VexoReaders_Impl::VXHReader(fileName, model).parse();
+            reader = std::make_unique<VexoReaders_Impl::VXHReader>(fileName, model);
         } else {
-            state = VexoReaders_Impl::VAHReader(fileName, model).parse();
+            reader = std::make_unique<VexoReaders_Impl::VAHReader>(fileName, model);
         }
+        state = reader->parse();
+        m_warnings = reader->getWarnings();
     });
     return state;
 }

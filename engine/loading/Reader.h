@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace VexoSystemModel {
 class HybridState;
@@ -27,10 +28,13 @@ public:
 
     const std::string& getErrorMessage() const { return m_errorMessage; }
     void clearErrorMessage() { m_errorMessage.clear(); }
+    // Warnings of the last model or harness read, such as attributes no element reads.
+    const std::vector<std::string>& getWarnings() const { return m_warnings; }
     bool invariant() const { return true; }
 
 private:
     std::string m_errorMessage;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace VexoReaders

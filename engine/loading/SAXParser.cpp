@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "loading/AttributeList.h"
+#include "loading/ByteOrderMark.h"
 #include "loading/DocumentHandler.h"
 #include "loading/ErrorHandler.h"
 
@@ -29,6 +31,16 @@ bool nextNonWhite(std::istream& input, char& c) {
     return false;
 }
 
+// Read in blocks: a failing read sets the stream bad instead of looking like the end.
+std::string readWhole(std::istream& file) {
+    std::string text;
+    char block[1 << 16];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(file.gcount()));
+    }
+    return text;
+}
+
 std::string readName(std::istream& input, std::string name) {
     while (input && isNameCharacter(static_cast<char>(input.peek()))) {
         name += static_cast<char>(input.get());
@@ -40,24 +52,76 @@ std::string readName(std::istream& input, std::string name) {
 
 SAXParser::SAXParser(XMLValidator*, MemoryManager*, XMLGrammarPool*) {}
 
+std::string SAXParser::where() const {
+    std::size_t position = m_text.size();
+    if (m_input != nullptr && m_input->good()) {
+        position = static_cast<std::size_t>(m_input->tellg());
+    }
+    // The last character read is the one that ended the tag or caused the error.
+    const std::size_t last = position > 0 ? position - 1 : 0;
+    for (; m_counted < last; ++m_counted) {
+        m_line += m_text[m_counted] == '\n' ? 1 : 0;
+    }
+    return m_fileName + ":" + std::to_string(m_line);
+}
+
 void SAXParser::fatalError(const std::string& message) {
-    const std::runtime_error error(message);
+    const std::runtime_error error(m_fileName.empty() ? message : where() + ": " + message);
     if (m_errorHandler != nullptr) {
         m_errorHandler->fatalError(error);
     }
     throw error;
 }
 
+// A handler's own error leaves with the place the parser stood at, like the parser's errors.
+template <class Event>
+void SAXParser::handle(Event event) {
+    std::string message;
+    try {
+        event();
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    throw std::runtime_error(where() + ": " + message);
+}
+
 void SAXParser::parse(const std::string& fileName) {
+    m_fileName.clear();
     if (m_documentHandler == nullptr) {
         fatalError("No DocumentHandler has been set");
     }
-    std::ifstream input(fileName, std::ios::binary);
-    if (!input.is_open()) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file.is_open()) {
         fatalError("Can not open XML file \"" + fileName + "\" for reading");
     }
+    m_fileName = fileName;
+    m_text = readWhole(file);
+    m_input = nullptr;
+    m_counted = 0;
+    m_line = 1;
+    if (file.bad()) {
+        fatalError("File read error");
+    }
+    // A byte-order mark says only that the text is UTF-8, which it is taken to be anyway.
+    if (m_text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+        m_text.erase(0, BYTE_ORDER_MARK.size());
+    }
+    std::istringstream input(m_text);
+    m_input = &input;
+    m_documentHandler->setDocumentLocator(this);
+    try {
+        readDocument(input);
+    } catch (...) {
+        m_input = nullptr;
+        throw;
+    }
+    m_input = nullptr;
+}
+
+void SAXParser::readDocument(std::istream& input) {
     m_elements.clear();
-    m_documentHandler->startDocument();
+    handle([this] { m_documentHandler->startDocument(); });
     char c = 0;
     while (nextNonWhite(input, c)) {
         if (c != '<') {
@@ -65,13 +129,10 @@ void SAXParser::parse(const std::string& fileName) {
         }
         readMarkup(input);
     }
-    if (!input.eof()) {
-        fatalError("File read error");
-    }
     if (!m_elements.empty()) {
         fatalError("Unclosed element \"" + m_elements.back() + "\"");
     }
-    m_documentHandler->endDocument();
+    handle([this] { m_documentHandler->endDocument(); });
 }
 
 void SAXParser::readMarkup(std::istream& input) {
@@ -91,8 +152,12 @@ void SAXParser::readMarkup(std::istream& input) {
 // Declarations, comments and processing instructions end at the first '>', whatever they hold.
 void SAXParser::skipToTagEnd(std::istream& input) {
     char c = 0;
-    while (input.get(c) && c != '>') {
+    while (input.get(c)) {
+        if (c == '>') {
+            return;
+        }
     }
+    fatalError("Premature end of file");
 }
 
 void SAXParser::readStartTag(std::istream& input, char first) {
@@ -103,6 +168,9 @@ void SAXParser::readStartTag(std::istream& input, char first) {
     }
     if (!isWhite(c) && c != '/' && c != '>') {
         fatalError(elementPrefix(name) + " element name followed by non-white-space");
+    }
+    if (m_elements.size() >= MAXIMUM_DEPTH) {
+        fatalError(elementPrefix(name) + " is nested deeper than " + std::to_string(MAXIMUM_DEPTH) + " elements");
     }
     m_elements.push_back(name);
     AttributeList attributes;
@@ -118,7 +186,7 @@ void SAXParser::readStartTag(std::istream& input, char first) {
     } else if (isWhite(c)) {
         empty = readAttributes(input, name, attributes);
     }
-    m_documentHandler->startElement(name, attributes);
+    handle([&] { m_documentHandler->startElement(name, attributes); });
     if (empty) {
         finishElement(name);
     }
@@ -232,7 +300,7 @@ void SAXParser::readEndTag(std::istream& input) {
 
 void SAXParser::finishElement(const std::string& name) {
     m_elements.pop_back();
-    m_documentHandler->endElement(name);
+    handle([&] { m_documentHandler->endElement(name); });
 }
 
 } // namespace VexoReaders_Impl

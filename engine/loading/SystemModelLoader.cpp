@@ -24,11 +24,9 @@ using VexoSystemModel::NameService;
 
 namespace {
 
-NameService& names() { return NameService::getInstance(); }
-
 template <class T>
 std::string nameOrEmpty(const T* entity) {
-    return entity != nullptr ? names().getName(*entity) : std::string();
+    return entity != nullptr ? NameService::getInstance().getName(*entity) : std::string();
 }
 
 } // namespace
@@ -101,7 +99,7 @@ const VexoValue::EnumerationDomain* SystemModelLoader::createEnumerationDomain(c
     const auto* domain = VexoLoaders_Impl::DomainCreator(qualified, m_model).createDomain(valuesText);
     m_symbolTable->addDomain(*domain, qualified);
     for (const auto* element : domain->getElements()) {
-        m_symbolTable->addName(names().getName(*element), *element, *domain);
+        m_symbolTable->addName(NameService::getInstance().getName(*element), *element, *domain);
     }
     return domain;
 }
@@ -116,7 +114,8 @@ const VexoSystemModel::Variable* SystemModelLoader::createVariable(const std::st
     const auto* enumeration = dynamic_cast<const VexoValue::EnumerationDomain*>(variable->getDomain());
     m_symbolTable->addName(qualified, *variable, variable->getType(), enumeration);
     if (const auto* derivative = variable->getDerivative()) {
-        m_symbolTable->addName(names().getName(*derivative), *derivative, derivative->getType(), enumeration);
+        m_symbolTable->addName(NameService::getInstance().getName(*derivative), *derivative, derivative->getType(),
+                               enumeration);
     }
     return variable;
 }
@@ -209,7 +208,7 @@ void SystemModelLoader::endLocation() {
 void SystemModelLoader::startComponent(const std::string& name) {
     validateIdentifier(name, "Component");
     if (!m_flat) {
-        m_context->setCurrentComponent(names().findComponent(qualifyName(name), true, nullptr));
+        m_context->setCurrentComponent(NameService::getInstance().findComponent(qualifyName(name), true, nullptr));
     }
 }
 

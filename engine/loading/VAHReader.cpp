@@ -3,6 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "loading/ByteOrderMark.h"
 #include "loading/ParameterSetter.h"
 #include "model/Component.h"
 #include "model/Covariance.h"
@@ -50,6 +51,7 @@ void VAHReader::parseInput() {
     if (!m_input.is_open()) {
         throw std::runtime_error("Unable to open harness file: " + m_fileName);
     }
+    skipByteOrderMark(m_input);
     while (!m_input.eof()) {
         const std::string typeWord = readTypeWord();
         if (typeWord.empty()) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "loading/ByteOrderMark.h"
 #include "values/StringUtilities.h"
 
 namespace VexoReaders_Impl {
@@ -16,6 +17,7 @@ void VAMReader::parse() {
     if (!m_input.is_open()) {
         throw std::runtime_error("Unable to open model file: " + m_fileName);
     }
+    skipByteOrderMark(m_input);
     // A pushed-back word at the very end still counts: it is a declaration with nothing after it.
     while (!m_input.eof() || !m_pushedBack.empty()) {
         const std::string typeWord = readTypeWord();

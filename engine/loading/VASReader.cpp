@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "loading/ByteOrderMark.h"
 #include "loading/Scenario.h"
 #include "model/NameService.h"
 #include "model/Variable.h"
@@ -20,8 +21,6 @@ namespace VexoReaders_Impl {
 namespace {
 
 const std::string TOKEN_PREFIX = "In Scenario file ";
-
-VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
 // A file saved with CRLF line ends reads as the same file saved with LF.
 void dropCarriageReturn(std::string& line) {
@@ -71,6 +70,13 @@ double VASReader::getTelemetry(double time) {
     return last - time;
 }
 
+// Only the end of the file ends the scenario: a failed read would silently drop what follows.
+void VASReader::readFailure() const {
+    if (!m_input.eof()) {
+        throw std::runtime_error(TOKEN_PREFIX + "read failure");
+    }
+}
+
 bool VASReader::readScenarioLine(ScenarioElement& element) {
     element = ScenarioElement();
     if (m_input.eof()) {
@@ -80,9 +86,14 @@ bool VASReader::readScenarioLine(ScenarioElement& element) {
     if (&m_input == &std::cin && isatty(STDIN_FILENO) != 0) {
         std::cout << "> " << std::flush;
     }
+    if (m_atStart) {
+        skipByteOrderMark(m_input);
+        m_atStart = false;
+    }
     std::string line;
     do {
         if (!std::getline(m_input, line)) {
+            readFailure();
             return false;
         }
         dropCarriageReturn(line);
@@ -147,7 +158,7 @@ void VASReader::handleScenarioElement(const ScenarioElement& element) {
 }
 
 void VASReader::observe(const ScenarioElement& element, const std::string& prefix) {
-    const auto* variable = names().findVariable(element.name, true, nullptr);
+    const auto* variable = VexoSystemModel::NameService::getInstance().findVariable(element.name, true, nullptr);
     if (variable == nullptr) {
         throw std::runtime_error(prefix + " , Unknown variable: " + element.name);
     }
@@ -166,7 +177,7 @@ void VASReader::observe(const ScenarioElement& element, const std::string& prefi
 }
 
 void VASReader::command(const ScenarioElement& element, const std::string& prefix) {
-    const auto* command = names().findCommand(element.name, true, nullptr);
+    const auto* command = VexoSystemModel::NameService::getInstance().findCommand(element.name, true, nullptr);
     if (command == nullptr) {
         throw std::runtime_error(prefix + " , Unknown Command: " + element.name);
     }
@@ -174,7 +185,7 @@ void VASReader::command(const ScenarioElement& element, const std::string& prefi
 }
 
 void VASReader::resetState(const ScenarioElement& element, const std::string& prefix) {
-    const auto* variable = names().findVariable(element.name, true, nullptr);
+    const auto* variable = VexoSystemModel::NameService::getInstance().findVariable(element.name, true, nullptr);
     if (variable == nullptr || variable->getDerivative() == nullptr) {
         throw std::runtime_error(prefix + " , Unknown State Variable: " + element.name);
     }

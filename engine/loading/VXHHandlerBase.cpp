@@ -20,44 +20,35 @@ namespace VexoReaders_Impl {
 
 namespace {
 
-const std::string PREFIX = "In VXH Parser - ";
 // The initial-location checks speak as the ASCII harness's do.
 const std::string LOCATION_PREFIX = "Loading XML Harness - ";
-
-[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(PREFIX + message); }
-
-std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
-    const std::string value = attributes.getValue(attribute);
-    if (value.empty()) {
-        fail(message);
-    }
-    return value;
-}
-
-bool flag(const AttributeList& attributes, const std::string& attribute) {
-    return VexoUtilities::isTrue(attributes.getValue(attribute).c_str());
-}
-
-VexoSystemModel::NameService& names() { return VexoSystemModel::NameService::getInstance(); }
 
 } // namespace
 
 VXHHandlerBase::VXHHandlerBase(VexoSystemModel::SystemModel& model)
-    : m_model(model), m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
+    : XMLHandlerBase("In VXH Parser - "), m_model(model),
+      m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
 
 void VXHHandlerBase::startElement(const std::string& name, AttributeList& attributes) {
     if (name == "Harness") {
-        return;
-    }
-    if (name == "Component") {
+        checkAttributes(name, attributes, {});
+    } else if (name == "Component") {
+        checkAttributes(name, attributes, {"name", "initiallocation"});
         startComponent(attributes);
     } else if (name == "Variable") {
+        checkAttributes(name, attributes,
+                        {"name", "input", "output", "state", "sensornoise", "initialvalue", "processnoise"});
         startVariable(attributes);
     } else if (name == "Parameter") {
+        checkAttributes(name, attributes, {"name", "value"});
         startParameter(attributes);
     } else {
         fail("Unknown Start Element: " + name);
     }
+}
+
+bool VXHHandlerBase::flag(const AttributeList& attributes, const std::string& attribute) const {
+    return isTrueWord(attributes.getValue(attribute));
 }
 
 void VXHHandlerBase::endDocument() {
@@ -71,11 +62,11 @@ void VXHHandlerBase::startComponent(const AttributeList& attributes) {
         required(attributes, "initiallocation", "Component is missing 'initiallocation' attribute");
     const std::string locationName =
         initial.find('.') != std::string::npos ? initial : VexoUtilities::qualify(name, initial);
-    const auto* component = names().findComponent(name, true, nullptr);
+    const auto* component = VexoSystemModel::NameService::getInstance().findComponent(name, true, nullptr);
     if (component == nullptr) {
         throw std::runtime_error(LOCATION_PREFIX + "Cannot find Component '" + name + "' specified in harness file");
     }
-    const auto* location = names().findLocation(locationName, true, nullptr);
+    const auto* location = VexoSystemModel::NameService::getInstance().findLocation(locationName, true, nullptr);
     if (location == nullptr) {
         throw std::runtime_error(LOCATION_PREFIX + "Cannot find Location '" + locationName +
                                  "' specified in harness file");
@@ -92,7 +83,7 @@ void VXHHandlerBase::startComponent(const AttributeList& attributes) {
 
 void VXHHandlerBase::startVariable(const AttributeList& attributes) {
     const std::string name = required(attributes, "name", "Variable is missing 'name' attribute");
-    const auto* variable = names().findVariable(name, true, nullptr);
+    const auto* variable = VexoSystemModel::NameService::getInstance().findVariable(name, true, nullptr);
     if (variable == nullptr) {
         fail("Cannot find Variable '" + name + "' specified in harness file");
     }
@@ -112,14 +103,11 @@ void VXHHandlerBase::makeOutput(const VexoSystemModel::Variable& variable, const
     if (sensorNoise.empty()) {
         return;
     }
-    const auto noise = VexoUtilities::parseRealString(sensorNoise);
-    if (!noise.first) {
-        fail("Sensor noise value is not a number");
-    }
-    if (noise.second < 0.0) {
+    const double noise = number(sensorNoise, "Sensor noise value is not a number");
+    if (noise < 0.0) {
         fail("Sensor noise value is negative");
     }
-    m_initializer->setSensorNoise(variable, noise.second);
+    m_initializer->setSensorNoise(variable, noise);
 }
 
 void VXHHandlerBase::makeState(const VexoSystemModel::Variable& variable, const std::string& name,
@@ -134,14 +122,8 @@ void VXHHandlerBase::makeState(const VexoSystemModel::Variable& variable, const 
     m_initializer->setInitialValue(
         variable, VexoValue::ValueCreator::createValue(initial, variable.getType(), variable.getDomain()));
     const std::string noiseText = attributes.getValue("processnoise");
-    double noise = VexoUtilities::TOLERANCE;
-    if (!noiseText.empty()) {
-        const auto parsed = VexoUtilities::parseRealString(noiseText);
-        if (!parsed.first) {
-            fail("Invalid Process Noise Value");
-        }
-        noise = parsed.second;
-    }
+    const double noise =
+        noiseText.empty() ? VexoUtilities::TOLERANCE : number(noiseText, "Invalid Process Noise Value");
     m_initializer->setProcessNoise(variable, noise);
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "loading/HandlerBase.h"
 #include "loading/RunInitializer.h"
+#include "loading/XMLHandlerBase.h"
 
 namespace VexoSystemModel {
 class HybridState;
@@ -16,7 +16,7 @@ namespace VexoReaders_Impl {
 
 // Turns the elements of a harness document into run initializer calls and run
 // parameters; the end of the document yields the covariance and the initial state.
-class VXHHandlerBase : public HandlerBase {
+class VXHHandlerBase : public XMLHandlerBase {
 public:
     explicit VXHHandlerBase(VexoSystemModel::SystemModel& model);
 
@@ -33,6 +33,7 @@ private:
     void makeOutput(const VexoSystemModel::Variable& variable, const std::string& sensorNoise);
     void makeState(const VexoSystemModel::Variable& variable, const std::string& name, const AttributeList& attributes);
     void startParameter(const AttributeList& attributes);
+    bool flag(const AttributeList& attributes, const std::string& attribute) const;
 
     VexoSystemModel::SystemModel& m_model;
     VexoSystemModel::HybridState* m_initialState = nullptr;

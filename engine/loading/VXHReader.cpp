@@ -11,6 +11,7 @@ VexoSystemModel::HybridState* VXHReader::parse() {
     parser.setDocumentHandler(&handler);
     parser.setErrorHandler(&handler);
     parser.parse(m_fileName);
+    m_warnings = handler.getWarnings();
     return handler.getInitialState();
 }
 

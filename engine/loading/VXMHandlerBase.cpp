@@ -1,8 +1,8 @@
 #include "loading/VXMHandlerBase.h"
 
-#include <cstdlib>
 #include <map>
-#include <stdexcept>
+#include <sstream>
+#include <vector>
 
 #include "loading/AttributeList.h"
 #include "values/Interval.h"
@@ -12,53 +12,50 @@ namespace VexoReaders_Impl {
 
 namespace {
 
-const std::string PREFIX = "In VXM Parser - ";
+struct ModelElement {
+    void (VXMHandlerBase::*start)(const AttributeList&);
+    std::vector<std::string> attributes;
+};
 
-[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(PREFIX + message); }
-
-std::string required(const AttributeList& attributes, const std::string& attribute, const std::string& message) {
-    const std::string value = attributes.getValue(attribute);
-    if (value.empty()) {
-        fail(message);
+// Enumeration values are split at any white space, as the ASCII reader splits its tokens.
+std::string singleBlanks(const std::string& values) {
+    std::istringstream words(values);
+    std::string joined;
+    for (std::string word; words >> word;) {
+        joined += (joined.empty() ? "" : " ") + word;
     }
-    return value;
-}
-
-// Leading white space is allowed, trailing characters are not.
-bool convertsAsWhole(const std::string& text, double& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    value = std::strtod(begin, &end);
-    return end != begin && *end == '\0';
-}
-
-double convertedBound(const std::string& text, const std::string& message) {
-    double value = 0.0;
-    if (!convertsAsWhole(text, value)) {
-        fail(message);
-    }
-    return value;
+    return joined;
 }
 
 } // namespace
 
+VXMHandlerBase::VXMHandlerBase(VexoSystemModel::SystemModel& model)
+    : XMLHandlerBase("In VXM Parser - "), m_model(model) {}
+
 void VXMHandlerBase::startElement(const std::string& name, AttributeList& attributes) {
-    using Start = void (VXMHandlerBase::*)(const AttributeList&);
-    static const std::map<std::string, Start> starts = {
-        {"System", &VXMHandlerBase::startSystem},         {"Domain", &VXMHandlerBase::startDomain},
-        {"Constant", &VXMHandlerBase::startConstant},     {"Command", &VXMHandlerBase::startCommand},
-        {"Component", &VXMHandlerBase::startComponent},   {"Variable", &VXMHandlerBase::startVariable},
-        {"Location", &VXMHandlerBase::startLocation},     {"Constraint", &VXMHandlerBase::startConstraint},
-        {"Transition", &VXMHandlerBase::startTransition},
+    static const std::map<std::string, ModelElement> elements = {
+        {"System", {&VXMHandlerBase::startSystem, {"type"}}},
+        {"Domain", {&VXMHandlerBase::startDomain, {"name", "type", "values", "lowerbound", "upperbound"}}},
+        {"Constant", {&VXMHandlerBase::startConstant, {"name", "type", "value", "lowerbound", "upperbound"}}},
+        {"Command", {&VXMHandlerBase::startCommand, {"name"}}},
+        {"Component", {&VXMHandlerBase::startComponent, {"name"}}},
+        {"Variable", {&VXMHandlerBase::startVariable, {"name", "type", "state", "domain"}}},
+        {"Location", {&VXMHandlerBase::startLocation, {"name", "component"}}},
+        {"Constraint",
+         {&VXMHandlerBase::startConstraint,
+          {"expression", "location", "assignmentconstraint", "leftcomponentname", "leftvariablename",
+           "rightcomponentname", "rightvariablename"}}},
+        {"Transition", {&VXMHandlerBase::startTransition, {"from", "to", "probability", "guard", "reset"}}},
     };
-    const auto found = starts.find(name);
-    if (found == starts.end()) {
+    const auto found = elements.find(name);
+    if (found == elements.end()) {
         fail("Unknown Start Element: " + name);
     }
     if (name != "System") {
         loader(name);
     }
-    (this->*found->second)(attributes);
+    checkAttributes(name, attributes, found->second.attributes);
+    (this->*found->second.start)(attributes);
 }
 
 void VXMHandlerBase::endElement(const std::string& name) {
@@ -101,14 +98,14 @@ void VXMHandlerBase::startDomain(const AttributeList& attributes) {
     const std::string type = required(attributes, "type", "Domain is missing 'type' attribute");
     if (type == "Enumeration") {
         const std::string values = required(attributes, "values", "EnumerationDomain is missing 'values' attribute");
-        m_loader->createEnumerationDomain(name, values);
+        m_loader->createEnumerationDomain(name, singleBlanks(values));
     } else if (type == "Interval") {
         const std::string lower =
             required(attributes, "lowerbound", "IntervalDomain is missing 'lowerbound' attribute");
         const std::string upper =
             required(attributes, "upperbound", "IntervalDomain is missing 'upperbound' attribute");
-        const double low = convertedBound(lower, "IntervalDomain has invalid double for lower bound.");
-        const double high = convertedBound(upper, "IntervalDomain has invalid double for upper bound.");
+        const double low = number(lower, "IntervalDomain has invalid double for lower bound.");
+        const double high = number(upper, "IntervalDomain has invalid double for upper bound.");
         m_loader->createIntervalDomain(name, VexoUtilities::Interval(low, high));
     } else {
         fail("Unknown Domain Type: " + type);
@@ -134,14 +131,16 @@ void VXMHandlerBase::startFlatConstant(const std::string& name, const std::strin
             required(attributes, "lowerbound", "IntervalConstant is missing 'lowerbound' attribute");
         const std::string upper =
             required(attributes, "upperbound", "IntervalConstant is missing 'upperbound' attribute");
-        const double low = convertedBound(lower, "IntervalConstant has invalid double for lower bound.");
-        const double high = convertedBound(upper, "IntervalConstant has invalid double for upper bound.");
+        const double low = number(lower, "IntervalConstant has invalid double for lower bound.");
+        const double high = number(upper, "IntervalConstant has invalid double for upper bound.");
+        // Every digit that tells the bound apart from its neighbours is kept.
         m_loader->createConstant(name, "Interval",
-                                 VexoUtilities::intervalPrintName(VexoUtilities::Interval(low, high)));
+                                 "[" + VexoUtilities::exactRealText(low) + " , " + VexoUtilities::exactRealText(high) +
+                                     "]");
         return;
     }
     const std::string value = required(attributes, "value", "Constant is missing 'value' attribute");
-    convertedBound(value, "RealConstant has invalid double for value.");
+    number(value, "RealConstant has invalid double for value.");
     m_loader->createConstant(name, "Real", value);
 }
 
@@ -160,8 +159,8 @@ void VXMHandlerBase::startVariable(const AttributeList& attributes) {
     const std::string state = attributes.getValue("state");
     bool isState = false;
     if (!state.empty()) {
-        isState = VexoUtilities::isTrue(state.c_str());
-        if (!isState && !VexoUtilities::isFalse(state.c_str())) {
+        isState = isTrueWord(state);
+        if (!isState && !isFalseWord(state)) {
             fail("Variable attribute 'state' neither true nor false");
         }
     }
@@ -202,10 +201,7 @@ void VXMHandlerBase::startTransition(const AttributeList& attributes) {
     const std::string from = required(attributes, "from", "Transition is missing 'from' attribute");
     const std::string to = required(attributes, "to", "Transition is missing 'to' attribute");
     const std::string text = attributes.getValue("probability");
-    double probability = 1.0;
-    if (!text.empty() && !convertsAsWhole(text, probability)) {
-        fail("Transition probability cannot be parsed");
-    }
+    const double probability = text.empty() ? 1.0 : number(text, "Transition probability cannot be parsed");
     if (probability < 0.0 || probability > 1.0) {
         fail("Transition probability is outside [0.0, 1.0]");
     }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "loading/HandlerBase.h"
 #include "loading/SystemModelLoader.h"
+#include "loading/XMLHandlerBase.h"
 
 namespace VexoSystemModel {
 class SystemModel;
@@ -14,9 +14,9 @@ namespace VexoReaders_Impl {
 
 // Turns the elements of a model document into model loader calls. The "System"
 // element chooses flat or nested names and encloses every other element.
-class VXMHandlerBase : public HandlerBase {
+class VXMHandlerBase : public XMLHandlerBase {
 public:
-    explicit VXMHandlerBase(VexoSystemModel::SystemModel& model) : m_model(model) {}
+    explicit VXMHandlerBase(VexoSystemModel::SystemModel& model);
 
     void startElement(const std::string& name, AttributeList& attributes) override;
     void endElement(const std::string& name) override;

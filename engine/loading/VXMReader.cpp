@@ -11,6 +11,7 @@ void VXMReader::parse() {
     parser.setDocumentHandler(&handler);
     parser.setErrorHandler(&handler);
     parser.parse(m_fileName);
+    m_warnings = handler.getWarnings();
 }
 
 } // namespace VexoReaders_Impl

@@ -191,6 +191,31 @@ TEST(MessageReader, NulByteIsAnUndefinedCharacter) {
               "string stream:1.12: syntax error, unexpected $undefined, expecting '<' or '{'");
 }
 
+// Counts the scanner's reads of its input.
+class CountingBuffer : public std::stringbuf {
+public:
+    explicit CountingBuffer(const std::string& text) : std::stringbuf(text) {}
+    int reads = 0;
+
+protected:
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        ++reads;
+        return std::stringbuf::xsgetn(s, n);
+    }
+};
+
+// Every refill in the middle of a token rescans the token so far: a string of megabytes must
+// take a handful of refills, not one per few kilobytes.
+TEST(MessageReader, LongStringsAreReadInFewRefills) {
+    const std::string text = "error @1 '" + std::string(std::size_t(4) << 20, 'x') + "';";
+    CountingBuffer buffer(text);
+    std::istream in(&buffer);
+    MessageDriver driver;
+    EXPECT_TRUE(driver.parseStream(in, "long"));
+    EXPECT_EQ(drain(driver).size(), 1u);
+    EXPECT_LE(buffer.reads, 40);
+}
+
 TEST(MessageReader, RecordsBeforeAnErrorStayQueued) {
     MessageDriver driver;
     EXPECT_THROW(driver.parseString("scenarioStatus @1 DA_READY; scenarioStatus @2 ;", "s"), ZelException);

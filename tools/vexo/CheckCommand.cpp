@@ -29,6 +29,13 @@ void readScenario(VexoReaders::ScenarioReader& reader) {
     }
 }
 
+// Accepted but doubtful input, such as a misspelt attribute, is listed under its file.
+void printWarnings(const VexoReaders::Reader& reader) {
+    for (const auto& warning : reader.getWarnings()) {
+        std::cout << "  Warning: " << warning << "\n";
+    }
+}
+
 // Prints each file's section once it has loaded; throws the reader's message at the first failure.
 void check(const CheckFiles& files) {
     VexoSystemModel::SystemModel model;
@@ -39,6 +46,7 @@ void check(const CheckFiles& files) {
         throw std::runtime_error(reader.getErrorMessage());
     }
     std::cout << "Model: " << files.model << "\n";
+    printWarnings(reader);
     summary.printModel(std::cout);
     if (files.harness.empty()) {
         return;
@@ -48,6 +56,7 @@ void check(const CheckFiles& files) {
         throw std::runtime_error(reader.getErrorMessage());
     }
     std::cout << "Harness: " << files.harness << "\n";
+    printWarnings(reader);
     summary.printHarness(std::cout);
     if (files.scenario.empty()) {
         return;

@@ -10,8 +10,8 @@
 #include "model/NameService.h"
 #include "model/SystemModel.h"
 #include "model/Variable.h"
+#include "tools/vexo/ExactExpressionPrinter.h"
 #include "tools/vexo/WriterText.h"
-#include "values/ExpressionTreePrintName.h"
 #include "values/StringUtilities.h"
 #include "values/Value.h"
 
@@ -54,13 +54,13 @@ HarnessWriter::Pairs HarnessWriter::outputs() const {
 }
 
 std::vector<std::vector<std::string>> HarnessWriter::states() const {
-    const VexoExpressionTreeNodes_Impl::ExpressionTreePrintName printer(false);
+    const ExactExpressionPrinter printer(false);
     std::vector<std::vector<std::string>> result;
     for (const auto* variable : m_model.getVariablePartition().states) {
         const auto* value = m_state.getValue(*variable);
         if (value != nullptr) {
             result.push_back(
-                {names().getName(*variable), printer.printName(*value), numberText(variable->getProcessNoise())});
+                {names().getName(*variable), printer.text(*value), numberText(variable->getProcessNoise())});
         }
     }
     return result;

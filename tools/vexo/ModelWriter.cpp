@@ -1,6 +1,9 @@
 #include "tools/vexo/ModelWriter.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "model/Component.h"
@@ -10,6 +13,7 @@
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
+#include "tools/vexo/ExactExpressionPrinter.h"
 #include "tools/vexo/WriterText.h"
 #include "values/DomainType.h"
 #include "values/EnumerationDomain.h"
@@ -17,6 +21,7 @@
 #include "values/ExpressionTreePrintName.h"
 #include "values/IntervalDomain.h"
 #include "values/IntervalValue.h"
+#include "values/PrintOrder.h"
 #include "values/RealValue.h"
 #include "values/StringUtilities.h"
 
@@ -47,7 +52,7 @@ std::string withoutBlanks(std::string text) {
 }
 
 std::string expression(const VexoSystemModel::Constraint& constraint) {
-    return withoutBlanks(constraint.getExpression()->toString(true));
+    return withoutBlanks(ExactExpressionPrinter(true).text(*constraint.getExpression()));
 }
 
 std::string guardText(const VexoSystemModel::Transition& transition) {
@@ -56,9 +61,9 @@ std::string guardText(const VexoSystemModel::Transition& transition) {
 
 std::string resetText(const VexoSystemModel::Transition& transition) {
     std::string text;
-    const VexoExpressionTreeNodes_Impl::ExpressionTreePrintName printer(true);
+    const ExactExpressionPrinter printer(true);
     for (const auto& reset : transition.getResets()) {
-        text += names().getName(*reset.first) + "=" + withoutBlanks(printer.printName(*reset.second));
+        text += names().getName(*reset.first) + "=" + withoutBlanks(printer.text(*reset.second));
     }
     return text;
 }
@@ -70,6 +75,31 @@ std::string optional(const std::string& name, const std::string& value) {
 
 std::string bare(const std::string& name) { return VexoUtilities::unqualify(name).second; }
 std::string qualifier(const std::string& name) { return VexoUtilities::unqualify(name).first; }
+
+// The components whose variables, commands and named constants the expression uses.
+void addOwners(const VexoExpressionTreeNodes::ExpressionNode& node, std::set<const VexoSystemModel::Component*>& out) {
+    const VexoExpressionTreeNodes_Impl::ExpressionTreePrintName printer(true);
+    VexoExpressionTreeNodes_Impl::walkInPrintOrder(
+        node, [](const std::string&) {},
+        [&](const VexoExpressionTreeNodes::ExpressionNode& operand) {
+            if (const auto* owner = names().findComponent(qualifier(printer.printName(operand)), true, nullptr)) {
+                out.insert(owner);
+            }
+        });
+}
+
+// The sibling that is the component or holds it, or null.
+const VexoSystemModel::Component*
+siblingHolding(const VexoSystemModel::Component* component,
+               const std::vector<const VexoSystemModel::Component*>& siblings,
+               const std::function<const VexoSystemModel::Component*(const VexoSystemModel::Component&)>& parent) {
+    for (; component != nullptr; component = parent(*component)) {
+        if (std::find(siblings.begin(), siblings.end(), component) != siblings.end()) {
+            return component;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -240,6 +270,76 @@ void ModelWriter::writeFlatXml(std::ostream& out) const {
     out << "</System>\n";
 }
 
+// A component read with flat names has no container: the component its name starts with holds it.
+const VexoSystemModel::Component* ModelWriter::parent(const VexoSystemModel::Component& component) const {
+    if (component.getContainer() != nullptr) {
+        return component.getContainer();
+    }
+    return names().findComponent(qualifier(names().getName(component)), true, nullptr);
+}
+
+std::set<const VexoSystemModel::Component*> ModelWriter::references(const VexoSystemModel::Component& component) const {
+    std::set<const VexoSystemModel::Component*> result;
+    for (const auto* location : component.getLocations()) {
+        for (const auto* constraint : m_model.getConstraints(*location)) {
+            addOwners(*constraint->getExpression(), result);
+        }
+    }
+    for (const auto* transition : declaredTransitions()) {
+        if (&transition->getFrom().getComponent() != &component) {
+            continue;
+        }
+        if (transition->getGuard() != nullptr) {
+            addOwners(*transition->getGuard()->getExpression(), result);
+        }
+        // Resets assign values, which name nothing but the variable assigned.
+        for (const auto& reset : transition->getResets()) {
+            if (const auto* owner = names().findComponent(qualifier(names().getName(*reset.first)), true, nullptr)) {
+                result.insert(owner);
+            }
+        }
+    }
+    for (const auto* inner : m_model.getComponents()) {
+        if (parent(*inner) == &component) {
+            const auto innerReferences = references(*inner);
+            result.insert(innerReferences.begin(), innerReferences.end());
+        }
+    }
+    return result;
+}
+
+// The components directly inside the parent (null: the top level), each after the siblings it refers to.
+std::vector<const VexoSystemModel::Component*> ModelWriter::children(const VexoSystemModel::Component* holder) const {
+    std::vector<const VexoSystemModel::Component*> pending;
+    for (const auto* component : m_model.getComponents()) {
+        if (parent(*component) == holder) {
+            pending.push_back(component);
+        }
+    }
+    const auto parentOf = [this](const VexoSystemModel::Component& c) { return parent(c); };
+    std::map<const VexoSystemModel::Component*, std::set<const VexoSystemModel::Component*>> uses;
+    for (const auto* component : pending) {
+        uses[component] = references(*component);
+    }
+    std::vector<const VexoSystemModel::Component*> ordered;
+    while (!pending.empty()) {
+        const auto ready = std::find_if(pending.begin(), pending.end(), [&](const VexoSystemModel::Component* c) {
+            return std::all_of(uses[c].begin(), uses[c].end(), [&](const VexoSystemModel::Component* used) {
+                const auto* sibling = siblingHolding(used, pending, parentOf);
+                return sibling == nullptr || sibling == c;
+            });
+        });
+        if (ready == pending.end()) {
+            throw std::runtime_error("Component '" + names().getName(*pending.front()) +
+                                     "' and the components it refers to refer to each other: they cannot be "
+                                     "written nested");
+        }
+        ordered.push_back(*ready);
+        pending.erase(ready);
+    }
+    return ordered;
+}
+
 void ModelWriter::writeNestedXml(std::ostream& out) const {
     auto all = declarations();
     // Nested constants carry their value as one text.
@@ -258,10 +358,8 @@ void ModelWriter::writeNestedXml(std::ostream& out) const {
             out << "  " << xmlElement(d, d.name) << "\n";
         }
     }
-    for (const auto* component : m_model.getComponents()) {
-        if (component->getContainer() == nullptr) {
-            writeNestedComponent(out, *component, all, "  ");
-        }
+    for (const auto* component : children(nullptr)) {
+        writeNestedComponent(out, *component, all, "  ");
     }
     for (const auto* constraint : m_model.getConstraints()) {
         out << "  <Constraint" << attribute("expression", expression(*constraint))
@@ -273,16 +371,17 @@ void ModelWriter::writeNestedXml(std::ostream& out) const {
 void ModelWriter::writeNestedComponent(std::ostream& out, const VexoSystemModel::Component& component,
                                        const std::vector<Declaration>& all, const std::string& indent) const {
     const std::string& name = names().getName(component);
+    if (parent(component) == nullptr && !qualifier(name).empty()) {
+        throw std::runtime_error("'" + name + "' belongs to no component and cannot be written nested");
+    }
     out << indent << "<Component" << attribute("name", bare(name)) << ">\n";
     for (const auto& d : all) {
         if (d.kind != "Component" && qualifier(d.name) == name) {
             out << indent << "  " << xmlElement(d, bare(d.name)) << "\n";
         }
     }
-    for (const auto* inner : m_model.getComponents()) {
-        if (inner->getContainer() == &component) {
-            writeNestedComponent(out, *inner, all, indent + "  ");
-        }
+    for (const auto* inner : children(&component)) {
+        writeNestedComponent(out, *inner, all, indent + "  ");
     }
     for (const auto* location : component.getLocations()) {
         writeNestedLocation(out, *location, indent + "  ");

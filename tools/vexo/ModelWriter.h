@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,10 @@ public:
 
     void writeAscii(std::ostream& out) const;
     void writeFlatXml(std::ostream& out) const;
-    // Declarations go inside the element of the component their name belongs to, so a
-    // constraint may only use what earlier components declare.
+    // Declarations go inside the element of the component their name belongs to, and a
+    // component inside the one its name or its container names. A constraint may only use what
+    // is declared before it, so components come after those they refer to; components that
+    // refer to each other cannot be written nested (std::runtime_error).
     void writeNestedXml(std::ostream& out) const;
 
 private:
@@ -41,6 +44,9 @@ private:
     void writeNestedLocation(std::ostream& out, const VexoSystemModel::Location& location,
                              const std::string& indent) const;
     std::vector<const VexoSystemModel::Transition*> declaredTransitions() const;
+    const VexoSystemModel::Component* parent(const VexoSystemModel::Component& component) const;
+    std::vector<const VexoSystemModel::Component*> children(const VexoSystemModel::Component* parent) const;
+    std::set<const VexoSystemModel::Component*> references(const VexoSystemModel::Component& component) const;
     static std::string asciiLine(const Declaration& declaration);
     static std::string xmlElement(const Declaration& declaration, const std::string& name);
 

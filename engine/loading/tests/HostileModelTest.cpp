@@ -55,8 +55,11 @@ TEST_F(HostileModelTest, HostileModelsGiveMessages) {
          "Component name 'P\xff\xfe' is not an identifier"},
         {"non-UTF-8 in constraint", [] { return realModel("P.x=\xc3\x28P.y"); }, ".vam",
          "At position 4: Bad character '\xc3'"},
-        {"deep components",
-         [] { return nested(repeat("<Component name=\"C\">", 10000) + repeat("</Component>", 10000)); }, ".vxm", ""},
+        {"deep components", [] { return nested(repeat("<Component name=\"C\">", 999) + repeat("</Component>", 999)); },
+         ".vxm", ""},
+        {"too deep components",
+         [] { return nested(repeat("<Component name=\"C\">", 40000) + repeat("</Component>", 40000)); }, ".vxm",
+         "In element \"Component\" is nested deeper than 1000 elements"},
         {"non-UTF-8 XML", [] { return flat("<Component name=\"\xff\xfe\"/>"); }, ".vxm",
          "Component name '\xff\xfe' is not an identifier"},
     };
@@ -82,14 +85,35 @@ TEST_F(HostileModelTest, ModelsCutAnywhereGiveMessages) {
         const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_GT(whole.size(), 100u);
         const bool xml = std::string(name).find(".vxm") != std::string::npos;
-        for (size_t cut = 1; cut < whole.size(); cut += 7) {
+        // An XML model is complete only with its System end tag: every shorter cut is refused,
+        // but for the XML declaration alone, an empty document.
+        const size_t complete = xml ? whole.find("</System>") + 9 : 0;
+        const size_t declared = whole.find("?>") + 2;
+        for (size_t cut = 1; cut < whole.size(); cut += xml && cut < 64 ? 1 : 7) {
             SetUp();
             const std::string outcome = xml ? loadXmlModel(whole.substr(0, cut)) : loadModel(whole.substr(0, cut));
             EXPECT_TRUE(outcome.empty() || outcome.find_first_not_of(" \n") != std::string::npos) << cut;
+            const bool declarationOnly = cut >= declared && whole.find('<', declared) >= cut;
+            EXPECT_TRUE(cut >= complete || declarationOnly || !outcome.empty()) << cut;
         }
         SetUp();
         EXPECT_EQ(xml ? loadXmlModel(whole) : loadModel(whole), "");
     }
+}
+
+// A byte-order mark is the UTF-8 signature some editors write first: every reader skips it.
+TEST_F(HostileModelTest, ByteOrderMarkIsSkippedByEveryReader) {
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_EQ(loadModel(mark + "Component P\nLocation P.on P\nVariable P.y Real false NONE\n"), "");
+    ASSERT_EQ(loadHarness(mark + "Component P on\nOutputVariable P.y\n"), "");
+    std::istringstream input(mark + "// a comment\n1 STEP\n");
+    VexoScenarioManager::Scenario scenario;
+    VexoReaders_Impl::VASReader reader(input, scenario);
+    EXPECT_DOUBLE_EQ(reader.getTelemetry(1.0), 0.0);
+    EXPECT_FALSE(reader.hasMoreTelemetry());
+    SetUp();
+    EXPECT_EQ(loadXmlModel(mark + flat("<Component name=\"P\"/>")), "");
+    EXPECT_EQ(loadXmlHarness(mark + "<Harness/>"), "");
 }
 
 // A scenario of a million times is read line by line: the reader keeps up and holds no backlog.

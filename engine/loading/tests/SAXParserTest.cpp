@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "loading/AttributeList.h"
@@ -52,7 +53,7 @@ protected:
         try {
             parse(text);
         } catch (const std::runtime_error& e) {
-            return e.what();
+            return unplaced(e.what());
         }
         return "no error";
     }
@@ -118,10 +119,50 @@ TEST_F(SAXParserTest, MalformedDocumentsEndWithTheirMessage) {
         {"<A></ A>", "Stray characters in end tag \"\""},
         {"<A></A ", "In element \"A\": premature end of file"},
         {"<A>\n<", "Premature end of file"},
+        {"<?xml version=\"1.0\"?>\n<!-- draft", "Premature end of file"},
+        {"<?xml version", "Premature end of file"},
+        {"<!DOCTYPE", "Premature end of file"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(error(c.text), c.message) << c.text;
     }
+}
+
+TEST_F(SAXParserTest, MessagesNameTheFileAndTheLine) {
+    const struct {
+        const char* text;
+        const char* place;
+        const char* message;
+    } cases[] = {
+        {"<A>\n\n  word</A>", ":3", "Parse error"},
+        {"<A>\n<B v=\"1\"\n   w=\"&x;\"/></A>", ":3", "Unrecognized entity"},
+        {"<A>\n<B>\n", ":2", "Unclosed element \"B\""},
+        {"<A\n/>\n</A>", ":3", "End tag \"A\" with no previous start tag"},
+        {"<!-- one\ntwo", ":2", "Premature end of file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(error(c.text), c.message) << c.text;
+        EXPECT_EQ(m_place, c.place) << c.text;
+    }
+}
+
+// A byte-order mark is the UTF-8 signature some editors write first; it is not text between elements.
+TEST_F(SAXParserTest, LeadingByteOrderMarkIsSkipped) {
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(parse("\xEF\xBB\xBF<?xml version=\"1.0\"?><A/>"), (Events{"begin", "<A", "/A", "end"}));
+    EXPECT_EQ(error("<A/>\xEF\xBB\xBF"), "Parse error");
+}
+
+// Each level lengthens the full names of everything below it, so depth is bounded.
+TEST_F(SAXParserTest, NestingIsBoundedInDepth) {
+    std::string deepest;
+    std::string closing;
+    for (std::size_t depth = 0; depth < SAXParser::MAXIMUM_DEPTH; ++depth) {
+        deepest += "<A>";
+        closing += "</A>";
+    }
+    EXPECT_EQ(parse(deepest + closing).size(), 2 * SAXParser::MAXIMUM_DEPTH + 2);
+    EXPECT_EQ(error(deepest + "<B/>" + closing), "In element \"B\" is nested deeper than 1000 elements");
 }
 
 TEST_F(SAXParserTest, ParserNeedsAHandlerAndAReadableFile) {
@@ -144,6 +185,16 @@ TEST_F(SAXParserTest, ParserNeedsAHandlerAndAReadableFile) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Can not open XML file \"/nonexistent.xml\" for reading");
     }
+    // A directory opens but cannot be read: that is a read error, not an empty document.
+    char pattern[] = "/tmp/saxXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    try {
+        parser.parse(pattern);
+        ADD_FAILURE() << "a directory must fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), std::string(pattern) + ":1: File read error");
+    }
+    rmdir(pattern);
 }
 
 TEST_F(SAXParserTest, ParsingStopsEvenWhenTheErrorHandlerReturns) {
@@ -152,7 +203,8 @@ TEST_F(SAXParserTest, ParsingStopsEvenWhenTheErrorHandlerReturns) {
     parser.setDocumentHandler(&handler);
     parser.setErrorHandler(&handler);
     EXPECT_THROW(parser.parse(writeFile("<A>text<B/></A>", ".xml")), std::runtime_error);
-    EXPECT_EQ(handler.errors, std::vector<std::string>{"Parse error"});
+    ASSERT_EQ(handler.errors.size(), 1u);
+    EXPECT_EQ(unplaced(handler.errors[0]), "Parse error");
     EXPECT_EQ(handler.events, (std::vector<std::string>{"begin", "<A"}));
 }
 

@@ -1,5 +1,8 @@
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <utility>
 
 #include "loading/Scenario.h"
 #include "loading/VASReader.h"
@@ -109,6 +112,38 @@ TEST_F(ScenarioTest, FailedStreamEndsReading) {
     EXPECT_DOUBLE_EQ(reader.getTelemetry(5.0), 0.0);
     EXPECT_FALSE(reader.hasMoreTelemetry());
     EXPECT_EQ(m_scenario.getTelemetry(1.0), nullptr);
+}
+
+// Hands out its text, then fails as a disk error or an exhausted memory would.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string text) : m_text(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (m_given) {
+            throw std::runtime_error("device error");
+        }
+        m_given = true;
+        setg(&m_text[0], &m_text[0], &m_text[0] + m_text.size());
+        return traits_type::to_int_type(m_text[0]);
+    }
+
+private:
+    std::string m_text;
+    bool m_given = false;
+};
+
+TEST_F(ScenarioTest, ReadFailureIsReportedNotTakenAsTheEnd) {
+    FailingBuffer buffer("1 STEP\n2 OBSERVE P.y 1");
+    std::istream input(&buffer);
+    VexoReaders_Impl::VASReader reader(input, m_scenario);
+    try {
+        reader.getTelemetry(5.0);
+        ADD_FAILURE() << "a failed read must not end the scenario quietly";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "In Scenario file read failure");
+    }
 }
 
 TEST_F(ScenarioTest, NthCommandTimeCountsBackFromTheNewest) {

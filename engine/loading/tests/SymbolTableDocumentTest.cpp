@@ -97,10 +97,11 @@ TEST_F(SymbolTableDocumentTest, UnknownDomainTypeGetsAnUnlistedPlaceholder) {
 
 TEST_F(SymbolTableDocumentTest, MalformedDocumentFailsWithTheParsersMessage) {
     try {
-        VexoLoaders::SymbolTable::deserialize(writeFile("<SymbolTable><Scopes></SymbolTable>", ".xml"));
+        VexoLoaders::SymbolTable::deserialize(writeFile("<SymbolTable>\n<Scopes></SymbolTable>", ".xml"));
         ADD_FAILURE() << "a mismatched end tag must fail";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "End tag \"SymbolTable\" does not correspond to previous start tag \"Scopes\"");
+        EXPECT_EQ(e.what(),
+                  m_files.back() + ":2: End tag \"SymbolTable\" does not correspond to previous start tag \"Scopes\"");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "loading/Scenario.h"
 #include "loading/tests/XmlFixture.h"
@@ -9,6 +10,10 @@
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
+#include "values/EnumerationDomain.h"
+#include "values/IntervalDomain.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
 #include "values/Value.h"
 
 namespace {
@@ -96,7 +101,7 @@ TEST_F(XmlModelTest, ElementChecksRefuseWithTheHandlersMessages) {
         {flat("") + flat(""), p + "Only one System element is allowed"},
         {flat(flat("")), p + "Only one System element is allowed"},
         {flat("<Command name=\"c\"/>") + "<Bogus/>", p + "Unknown Start Element: Bogus"},
-        // Parser errors reach the reader's caller as bare messages.
+        // Parser errors reach the reader's caller with their place, which the fixture takes apart.
         {"<System type=\"Flat\">", "Unclosed element \"System\""},
         {flat("<Command name=\"c\"></Component>"),
          "End tag \"Component\" does not correspond to previous start tag \"Command\""},
@@ -107,6 +112,97 @@ TEST_F(XmlModelTest, ElementChecksRefuseWithTheHandlersMessages) {
         SetUp();
         EXPECT_EQ(loadXmlModel(c.text), c.message) << c.text;
     }
+}
+
+// The XML readers take numbers and Booleans through the checks the ASCII readers make: no NaN,
+// infinity, overflow or hexadecimal, and nothing hidden after a NUL byte.
+TEST_F(XmlModelTest, NumbersAndBooleansPassTheAsciiChecks) {
+    const std::string p = "In VXM Parser - ";
+    const auto domain = [](const std::string& lower, const std::string& upper) {
+        return flat("<Domain name=\"D\" type=\"Interval\" lowerbound=\"" + lower + "\" upperbound=\"" + upper + "\"/>");
+    };
+    const auto constant = [](const std::string& lower) {
+        return flat("<Constant name=\"k\" type=\"Interval\" lowerbound=\"" + lower + "\" upperbound=\"1\"/>");
+    };
+    const std::string nul = std::string("1\0junk", 6);
+    const Case cases[] = {
+        {domain("nan", "1"), p + "IntervalDomain has invalid double for lower bound."},
+        {domain("-inf", "1"), p + "IntervalDomain has invalid double for lower bound."},
+        {domain("-1e999", "1"), p + "IntervalDomain has invalid double for lower bound."},
+        {domain("0x10", "20"), p + "IntervalDomain has invalid double for lower bound."},
+        {domain("0", nul), p + "IntervalDomain has invalid double for upper bound."},
+        {constant("inf"), p + "IntervalConstant has invalid double for lower bound."},
+        {constant("0x1p-3"), p + "IntervalConstant has invalid double for lower bound."},
+        {flat("<Constant name=\"k\" type=\"Real\" value=\"nan\"/>"), p + "RealConstant has invalid double for value."},
+        {flat("<Constant name=\"k\" type=\"Real\" value=\"" + nul + "\"/>"),
+         p + "RealConstant has invalid double for value."},
+        {flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\" probability=\"nan\"/>"),
+         p + "Transition probability cannot be parsed"},
+        {flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\" probability=\"" + nul + "\"/>"),
+         p + "Transition probability cannot be parsed"},
+        {flat("<Variable name=\"v\" type=\"Real\" state=\"" + std::string("true\0junk", 9) + "\"/>"),
+         p + "Variable attribute 'state' neither true nor false"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(loadXmlModel(c.text), c.message) << c.text;
+    }
+}
+
+TEST_F(XmlModelTest, SmallNumbersKeepTheirExactValue) {
+    ASSERT_EQ(loadXmlModel(flat("<Constant name=\"k\" type=\"Interval\" lowerbound=\"1.38e-23\" "
+                                "upperbound=\"1.39e-23\"/><Constant name=\"r\" type=\"Real\" value=\"1.5e-21\"/>"
+                                "<Domain name=\"D\" type=\"Interval\" lowerbound=\"-1e-300\" upperbound=\"0.1\"/>")),
+              "");
+    const auto* k = dynamic_cast<const VexoValue::IntervalValue*>(names().findConstant("k", true, nullptr));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->getInterval().lower, 1.38e-23);
+    EXPECT_EQ(k->getInterval().upper, 1.39e-23);
+    const auto* r = dynamic_cast<const VexoValue::RealValue*>(names().findConstant("r", true, nullptr));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getMagnitude(), 1.5e-21);
+    const auto* d = dynamic_cast<const VexoValue::IntervalDomain*>(names().findDomain("D", true, nullptr));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getInterval().lower, -1e-300);
+}
+
+TEST_F(XmlModelTest, HandlerMessagesNameTheLineOfTheirElement) {
+    EXPECT_EQ(loadXmlModel(flat("\n<Command name=\"c\"/>\n\n<Widget\n/>")),
+              "In VXM Parser - Unknown Start Element: Widget");
+    EXPECT_EQ(m_place, ":5");
+    SetUp();
+    EXPECT_EQ(loadXmlModel(flat("\n<Command name=\"c\"/>\n<Command name=\"c\"/>")),
+              "There is already a Command with name 'c'");
+    EXPECT_EQ(m_place, ":3");
+}
+
+// A misspelt attribute would change the model without a word: each is warned about, with its place.
+TEST_F(XmlModelTest, UnknownAttributesAreWarnedAbout) {
+    ASSERT_EQ(loadXmlModel(flat("\n<Variable name=\"x\" type=\"Real\" State=\"true\"/>\n"
+                                "<Constraint expression=\"x=1\" assignment=\"true\"/>")),
+              "");
+    const std::string file = m_files.back();
+    EXPECT_EQ(
+        m_reader.getWarnings(),
+        (std::vector<std::string>{file + ":2: In VXM Parser - Unknown attribute \"State\" in element \"Variable\"",
+                                  file + ":3: In VXM Parser - Unknown attribute \"assignment\" in element "
+                                         "\"Constraint\""}));
+    SetUp();
+    ASSERT_EQ(loadXmlModel(flat("<Variable name=\"x\" type=\"Real\" state=\"true\"/>")), "");
+    EXPECT_TRUE(m_reader.getWarnings().empty());
+}
+
+// Tabs and runs of blanks separate enumeration values in XML as they do in the ASCII format.
+TEST_F(XmlModelTest, EnumerationValuesSplitAtAnyWhiteSpaceAsInAscii) {
+    ASSERT_EQ(loadXmlModel(flat("<Domain name=\"M\" type=\"Enumeration\" values=\" on\toff  broken\n\"/>")), "");
+    const auto* xml = dynamic_cast<const VexoValue::EnumerationDomain*>(names().findDomain("M", true, nullptr));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getElements().size(), 3u);
+    SetUp();
+    ASSERT_EQ(loadModel("Domain M Enumeration ( on\toff  broken )\n"), "");
+    const auto* ascii = dynamic_cast<const VexoValue::EnumerationDomain*>(names().findDomain("M", true, nullptr));
+    ASSERT_NE(ascii, nullptr);
+    EXPECT_EQ(ascii->getElements().size(), 3u);
 }
 
 TEST_F(XmlModelTest, EmptyDocumentsGiveEmptyModels) {
