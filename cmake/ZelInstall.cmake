@@ -38,11 +38,15 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zelApi.pc.in ${PROJECT_BINARY_DIR}/pack
 install(FILES ${PROJECT_BINARY_DIR}/package/zelApi.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Installed programs find the library relative to themselves.
+# Installed programs find the library relative to themselves: those of a run, of scoring and
+# reading its recordings, and vexo, which makes scenarios.
 set(zel_programs scenario-recorder scenario-loader scenario-data-source oracle-process zel-run
-                 zel-example-da vexo-da)
+                 zel-example-da vexo-da zel-score zel-records vexo-cli)
 set_target_properties(${zel_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS ${zel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The batch and report scripts find the programs beside themselves.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/run-batch.sh ${PROJECT_SOURCE_DIR}/scripts/render-report.sh
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The Python modules go into the prefix's site directory and find libzelApi from there.
 if(ZEL_PYTHON)

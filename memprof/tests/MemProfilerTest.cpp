@@ -106,6 +106,12 @@ TEST_F(MemProfiler, PublishesThePeakHeapUseOfAPreloadedProcess) {
         EXPECT_LT(*m_counter, c.peak + SLACK) << label;
     }
 
+    // Allocating below the peak reached costs no measurement of the heap: the profiled
+    // program's CPU time stays its own. Every allocation measured would be ten thousand.
+    *m_counter = 0;
+    EXPECT_EQ(runChild(HOME, {M, "free", "churn", "measured<=8"}), 0) << "measured below the peak";
+    EXPECT_GE(*m_counter, MB) << "measured below the peak";
+
     *m_counter = 0;
     EXPECT_EQ(runChild("", {M, "free", M}), 0) << "without ZEL_HOME";
     EXPECT_EQ(*m_counter, 0) << "without ZEL_HOME";

@@ -7,10 +7,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "api/Vexo.h"
+#include "model/Component.h"
+#include "model/Location.h"
+#include "model/NameService.h"
+#include "model/Transition.h"
 #include <zel/CommandData.h>
 #include <zel/FaultInjectData.h>
 #include <zel/ScenarioData.h>
@@ -65,6 +70,22 @@ std::unique_ptr<VexoAPI::Vexo> engineOn(const std::string& model, const std::str
     vexo->loadModel(model);
     vexo->loadHarness(harness);
     return vexo;
+}
+
+bool entersUnlikely(const VexoSystemModel::Location::TransitionList& transitions,
+                    const VexoSystemModel::Location& target) {
+    return std::any_of(transitions.begin(), transitions.end(), [&](const VexoSystemModel::Transition* transition) {
+        return &transition->getTo() == &target && &transition->getFrom() != &target &&
+               transition->getProbability() < 1.0;
+    });
+}
+
+bool isFaultMode(const VexoSystemModel::Location& location) {
+    const auto& locations = location.getComponent().getLocations();
+    return std::any_of(locations.begin(), locations.end(), [&](const VexoSystemModel::Location* from) {
+        return entersUnlikely(from->getGuardedTransitions(), location) ||
+               entersUnlikely(from->getUnguardedTransitions(), location);
+    });
 }
 
 // A directory of its own for the restart harnesses, gone with the simulation.
@@ -125,42 +146,93 @@ ScenarioSimulation::HarnessText ScenarioSimulation::readHarness(const std::strin
 }
 
 void ScenarioSimulation::execute() {
+    Engine engine{engineOn(m_options.model, m_options.harness), nullptr, 0.0, -1.0};
+    checkFaults();
     writeDescription();
     ScratchDirectory scratch;
-    std::unique_ptr<VexoAPI::Vexo> vexo = engineOn(m_options.model, m_options.harness);
-    std::unique_ptr<VexoAPI::Diagnosis> predicted;
     const long steps = static_cast<long>(std::floor(m_options.until / m_options.step + 1e-9));
     double last = -1.0;
     for (long k = 0; k <= steps; ++k) {
         const double time = static_cast<double>(k) * m_options.step;
-        const std::vector<Event> changes = between(m_options.faults, last, time);
-        if (!changes.empty()) {
-            // The old engine goes first: one facade at a time.
-            vexo.reset();
-            const std::string harness = scratch.path + "/restart.vah";
-            std::ofstream(harness) << restartHarness(predicted ? (*predicted)[0] : nullptr, changes);
-            vexo = engineOn(m_options.model, harness);
+        // Each mode change takes the state the old mode reached at its own time on into the new mode.
+        for (const double at : faultTimes(last, time)) {
+            stepTo(engine, at);
+            restart(engine, at, scratch.path + "/restart.vah");
         }
-        for (const Event& command : between(m_options.commands, last, time)) {
-            vexo->reportCommand(time, command.name);
+        if (time > engine.at) {
+            stepTo(engine, time);
         }
-        vexo->step(time);
-        predicted = vexo->getDiagnosis();
         writeEventsAt(last, time);
-        writeReading(time, *(*predicted)[0]);
+        writeReading(time, *(*engine.predicted)[0]);
         last = time;
     }
 }
 
+// Only a component's fault modes are injected: those a transition of probability below one enters.
+void ScenarioSimulation::checkFaults() const {
+    const VexoSystemModel::NameService& names = VexoSystemModel::NameService::getInstance();
+    for (const Event& fault : m_options.faults) {
+        const auto [name, mode] = componentAndMode(fault.name);
+        std::ostringstream option;
+        option << "--fault " << fault.time << ":" << fault.name << ": ";
+        const VexoSystemModel::Component* component = names.findComponent(name, true, nullptr);
+        if (component == nullptr) {
+            throw std::runtime_error(option.str() + "the model has no component " + name);
+        }
+        const auto& locations = component->getLocations();
+        const auto location = std::find_if(locations.begin(), locations.end(), [&](const auto* candidate) {
+            return modeOf(name, names.getName(*candidate)) == mode;
+        });
+        if (location == locations.end()) {
+            throw std::runtime_error(option.str() + name + " has no mode " + mode);
+        }
+        if (!isFaultMode(**location)) {
+            throw std::runtime_error(option.str() + mode + " is a nominal mode of " + name + ", not a fault");
+        }
+    }
+}
+
+std::vector<double> ScenarioSimulation::faultTimes(double from, double to) const {
+    std::set<double> times;
+    for (const Event& fault : between(m_options.faults, from, to)) {
+        times.insert(fault.time);
+    }
+    return {times.begin(), times.end()};
+}
+
+// Commands since the engine's last step go with the step that reaches them; the engine counts
+// time from its own start.
+void ScenarioSimulation::stepTo(Engine& engine, double time) const {
+    for (const Event& command : between(m_options.commands, engine.at, time)) {
+        engine.vexo->reportCommand(time - engine.start, command.name);
+    }
+    engine.vexo->step(time - engine.start);
+    engine.predicted = engine.vexo->getDiagnosis();
+    engine.at = time;
+}
+
+// A new engine starting at `time` in the predicted state with the mode changes of that time, at
+// its first step: the outputs of the new mode with the state reached so far.
+void ScenarioSimulation::restart(Engine& engine, double time, const std::string& harness) const {
+    std::vector<Event> changes;
+    std::copy_if(m_options.faults.begin(), m_options.faults.end(), std::back_inserter(changes),
+                 [time](const Event& fault) { return fault.time == time; });
+    std::ofstream(harness) << restartHarness(*(*engine.predicted)[0], changes);
+    // The old engine goes first: one facade at a time.
+    engine.predicted.reset();
+    engine.vexo.reset();
+    engine.vexo = engineOn(m_options.model, harness);
+    engine.start = time;
+    stepTo(engine, time);
+}
+
 // The harness with every component in its predicted location, the changed ones in their new
 // location, and the state variables at their predicted values.
-std::string ScenarioSimulation::restartHarness(const VexoAPI::FaultCandidate* predicted,
+std::string ScenarioSimulation::restartHarness(const VexoAPI::FaultCandidate& predicted,
                                                const std::vector<Event>& changes) const {
     std::map<std::string, std::string> modes;
-    if (predicted != nullptr) {
-        for (const auto& [component, location] : predicted->getComponentModes().getLocations()) {
-            modes[component] = modeOf(component, location);
-        }
+    for (const auto& [component, location] : predicted.getComponentModes().getLocations()) {
+        modes[component] = modeOf(component, location);
     }
     for (const Event& change : changes) {
         modes[componentAndMode(change.name).first] = componentAndMode(change.name).second;
@@ -173,9 +245,8 @@ std::string ScenarioSimulation::restartHarness(const VexoAPI::FaultCandidate* pr
         std::getline(words, rest);
         if (keyword == "Component" && modes.count(name) != 0) {
             text << "Component " << name << " " << modes[name] << "\n";
-        } else if (keyword == "StateVariable" && predicted != nullptr &&
-                   predicted->getVariableValues().count(name) != 0) {
-            text << "StateVariable " << name << " " << predicted->getVariableValues().at(name) << rest << "\n";
+        } else if (keyword == "StateVariable" && predicted.getVariableValues().count(name) != 0) {
+            text << "StateVariable " << name << " " << predicted.getVariableValues().at(name) << rest << "\n";
         } else {
             text << line << "\n";
         }

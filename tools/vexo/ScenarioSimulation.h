@@ -10,8 +10,10 @@
 #include "peers/da/SignalMapping.h"
 
 namespace VexoAPI {
+class Diagnosis;
 class FaultCandidate;
-}
+class Vexo;
+} // namespace VexoAPI
 
 namespace VexoTools {
 
@@ -39,7 +41,8 @@ public:
         std::string mapping;
     };
 
-    // Throws std::runtime_error on a bad harness, event or engine error.
+    // Throws std::runtime_error on a bad harness, event or engine error, and from execute() on a
+    // fault that is not one of the model's fault modes, before writing anything.
     ScenarioSimulation(Options options, std::ostream& out);
     void execute();
 
@@ -50,8 +53,19 @@ private:
         // Otherwise the noise is a share of the value, as the engine reads it by default.
         bool constantNoise = false;
     };
+    // The engine in use, started at `start` in scenario time and last stepped at `at`.
+    struct Engine {
+        std::unique_ptr<VexoAPI::Vexo> vexo;
+        std::unique_ptr<VexoAPI::Diagnosis> predicted;
+        double start;
+        double at;
+    };
     static HarnessText readHarness(const std::string& fileName);
-    std::string restartHarness(const VexoAPI::FaultCandidate* predicted, const std::vector<Event>& changes) const;
+    void checkFaults() const;
+    std::vector<double> faultTimes(double from, double to) const;
+    void stepTo(Engine& engine, double time) const;
+    void restart(Engine& engine, double time, const std::string& harness) const;
+    std::string restartHarness(const VexoAPI::FaultCandidate& predicted, const std::vector<Event>& changes) const;
     void writeDescription() const;
     void writeEventsAt(double from, double to) const;
     void writeReading(double time, const VexoAPI::FaultCandidate& predicted);

@@ -1,8 +1,12 @@
 #include "tools/vexo/SimulateCommand.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "tools/vexo/ScenarioSimulation.h"
@@ -22,6 +26,23 @@ VexoTools::ScenarioSimulation::Event eventOf(const std::string& text) {
         throw std::runtime_error("An event is TIME:NAME with a time in seconds, not '" + text + "'");
     }
     return {time, text.substr(colon + 1)};
+}
+
+// Through a temporary file beside the target, renamed over it once complete: the target is never
+// partial, and an earlier one stays as it was when writing fails.
+void writeWhole(const std::string& fileName, const std::string& text) {
+    const std::string temporary = fileName + ".part" + std::to_string(getpid());
+    std::ofstream file(temporary);
+    file << text;
+    file.close();
+    std::error_code error;
+    if (!file.fail()) {
+        std::filesystem::rename(temporary, fileName, error);
+    }
+    if (file.fail() || error) {
+        std::filesystem::remove(temporary, error);
+        throw std::runtime_error("Cannot write " + fileName);
+    }
 }
 
 } // namespace
@@ -50,14 +71,14 @@ void addSimulateCommand(CLI::App& app, int& status) {
             for (const std::string& name : *commands) {
                 options->commands.push_back(eventOf(name));
             }
-            std::ofstream file;
-            if (!out->empty()) {
-                file.open(*out);
-                if (!file) {
-                    throw std::runtime_error("Cannot write " + *out);
-                }
+            // Nothing is written until the whole scenario is.
+            std::ostringstream scenario;
+            VexoTools::ScenarioSimulation(*options, scenario).execute();
+            if (out->empty()) {
+                std::cout << scenario.str();
+            } else {
+                writeWhole(*out, scenario.str());
             }
-            VexoTools::ScenarioSimulation(*options, out->empty() ? std::cout : file).execute();
             status = 0;
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";

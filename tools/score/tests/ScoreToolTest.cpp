@@ -246,12 +246,14 @@ TEST(ScoreBatch, RunsTwoScenariosTwoAtATimeIntoOneTable) {
         lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("recording\tscenario\t", 0), 0u);
-    EXPECT_EQ(lines[1].rfind(out + "/first.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
-    EXPECT_EQ(lines[2].rfind(out + "/second.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
+    // Each run in its own folder, a row for it before zel-score's columns.
+    EXPECT_EQ(lines[0].rfind("run\tstatus\treason\trecording\tscenario\t", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("first\tok\t\t" + out + "/first/run.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("second\tok\t\t" + out + "/second/run.rec\trelay_stuck_open\tEY244=StuckOpen\t", 0), 0u);
     const auto json = nlohmann::json::parse(contentsOf(out + "/scores.json"));
     ASSERT_EQ(json.size(), 2u);
-    EXPECT_EQ(json[1]["recording"], out + "/second.rec");
+    EXPECT_EQ(json[1]["run"], "second");
+    EXPECT_EQ(json[1]["recording"], out + "/second/run.rec");
 
     // Both runs were under way at once: each started before the other ended.
     std::istringstream jobs(contentsOf(out + "/jobs.log"));

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,7 +47,123 @@ std::vector<std::unique_ptr<Zel::ZelData>> recordsOf(const std::string& text) {
     return records;
 }
 
+// The modelling guide's heater, its thermometer without noise, switched on at 0 s: the room stays
+// at 20 degrees until the heater fails off, then cools by a tenth of its excess over 10 degrees a
+// second.
+VexoTools::ScenarioSimulation::Options heater(std::vector<VexoTools::ScenarioSimulation::Event> faults) {
+    VexoTools::ScenarioSimulation::Options options;
+    options.model = "heater.vam";
+    options.harness = "heater.vah";
+    options.until = 4.0;
+    options.step = 1.0;
+    options.commands = {{0.0, "Heater.cmdOn"}};
+    options.faults = std::move(faults);
+    return options;
+}
+
+std::vector<double> thermometer(const std::string& scenario) {
+    std::vector<double> readings;
+    for (const auto& record : recordsOf(scenario)) {
+        if (auto reading = dynamic_cast<const Zel::SensorData*>(record.get())) {
+            readings.push_back(std::stod(reading->getSensors().at("Room.thermometer")->text()));
+        }
+    }
+    return readings;
+}
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+// Runs the program through the shell, standard error folded into the output.
+Outcome runProgram(const std::string& arguments) {
+    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        output.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 } // namespace
+
+struct FaultTimeCase {
+    double time;
+    std::vector<double> readings;
+};
+
+class ScenarioSimulationFaultTime : public testing::TestWithParam<FaultTimeCase> {};
+
+// The new mode starts from the state the old one reached at the fault's own time, between readings
+// too, and a reading at the fault's time is the state then.
+TEST_P(ScenarioSimulationFaultTime, ContinuesFromTheStateAtTheFault) {
+    std::ostringstream out;
+    VexoTools::ScenarioSimulation(heater({{GetParam().time, "Heater.failedOff"}}), out).execute();
+    const std::vector<double> readings = thermometer(out.str());
+    ASSERT_EQ(readings.size(), GetParam().readings.size());
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        EXPECT_NEAR(readings[i], GetParam().readings[i], 1e-6) << "at " << i << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heater, ScenarioSimulationFaultTime,
+                         testing::Values(FaultTimeCase{2.0, {20, 20, 20, 19, 18.1}},
+                                         FaultTimeCase{2.5, {20, 20, 20, 19.5, 18.55}},
+                                         FaultTimeCase{0.0, {20, 19, 18.1, 17.29, 16.561}}));
+
+struct RefusedFault {
+    std::string fault;
+    std::string message;
+};
+
+class ScenarioSimulationRefusedFault : public testing::TestWithParam<RefusedFault> {};
+
+// Unknown components and modes and nominal modes are no injections: refused, naming the option,
+// and nothing is written.
+TEST_P(ScenarioSimulationRefusedFault, NamesTheOptionAndWritesNothing) {
+    std::ostringstream out;
+    VexoTools::ScenarioSimulation simulation(heater({{1.0, GetParam().fault}}), out);
+    try {
+        simulation.execute();
+        ADD_FAILURE() << GetParam().fault << " was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), "--fault 1:" + GetParam().fault + ": " + GetParam().message);
+    }
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Heater, ScenarioSimulationRefusedFault,
+                         testing::Values(RefusedFault{"Nope.failedOff", "the model has no component Nope"},
+                                         RefusedFault{"Heater.melted", "Heater has no mode melted"},
+                                         RefusedFault{"Heater.off", "off is a nominal mode of Heater, not a fault"},
+                                         RefusedFault{"Heater.on", "on is a nominal mode of Heater, not a fault"}));
+
+// A refused request leaves an earlier --out as it was and creates none; a good one replaces it.
+TEST(ScenarioSimulationTest, OutIsWrittenWholeOrNotAtAll) {
+    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "vexo-simulate-out-test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const std::string kept = (directory / "kept.scn").string(), absent = (directory / "absent.scn").string();
+    std::ofstream(kept) << "earlier\n";
+    const std::string request = "simulate heater.vam heater.vah --until 4 --step 1 --command 0:Heater.cmdOn ";
+    const Outcome refused = runProgram(request + "--fault 1:Nope.failedOff --out " + kept);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "--fault 1:Nope.failedOff: the model has no component Nope\n");
+    EXPECT_EQ(runProgram(request + "--fault 1:Heater.on --out " + absent).status, 1);
+    std::ifstream earlier(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier\n");
+    EXPECT_FALSE(std::filesystem::exists(absent));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1);
+    EXPECT_EQ(runProgram(request + "--fault 2:Heater.failedOff --out " + kept).status, 0);
+    std::ifstream written(kept);
+    EXPECT_EQ(thermometer(std::string(std::istreambuf_iterator<char>(written), {})),
+              (std::vector<double>{20, 20, 20, 19, 18.1}));
+    std::filesystem::remove_all(directory);
+}
 
 TEST(ScenarioSimulationTest, NoiseIsReproducibleBySeed) {
     EXPECT_EQ(simulate(3), simulate(3));
