@@ -1,5 +1,6 @@
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "loading/Scenario.h"
 #include "loading/tests/XmlFixture.h"
@@ -9,6 +10,7 @@
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
+#include "testing/CaseName.h"
 #include "values/Value.h"
 
 namespace {
@@ -26,9 +28,14 @@ struct Case {
 const std::string PARTS = "<Component name=\"P\"/><Location name=\"P.a\" component=\"P\"/>"
                           "<Location name=\"P.b\" component=\"P\"/><Variable name=\"P.x\" type=\"Real\"/>";
 
-TEST_F(XmlModelTest, ElementChecksRefuseWithTheHandlersMessages) {
+class ModelElementTest : public XmlModelTest, public ::testing::WithParamInterface<Case> {
+public:
+    static std::vector<Case> cases();
+};
+
+std::vector<Case> ModelElementTest::cases() {
     const std::string p = "In VXM Parser - ";
-    const Case cases[] = {
+    return {
         {"<System/>", p + "System has unknown type: "},
         {"<System type=\"flat\"/>", p + "System has unknown type: flat"},
         {flat("<Widget/>"), p + "Unknown Start Element: Widget"},
@@ -103,26 +110,29 @@ TEST_F(XmlModelTest, ElementChecksRefuseWithTheHandlersMessages) {
         {flat("hello"), "Parse error"},
         {"<!-- see <System> --><System type=\"Flat\"/>", "Parse error"},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        EXPECT_EQ(loadXmlModel(c.text), c.message) << c.text;
-    }
 }
 
-TEST_F(XmlModelTest, EmptyDocumentsGiveEmptyModels) {
-    const std::string documents[] = {
-        "",
-        "<System type=\"Flat\"/>",
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE System SYSTEM Vexo.dtd>\n<!-- empty -->\n<System type=\"Nested\">\n"
-        "<?pi ignored?>\n</System>\n",
-    };
-    for (const auto& text : documents) {
-        SetUp();
-        EXPECT_EQ(loadXmlModel(text), "") << text;
-        EXPECT_TRUE(m_model->getComponents().empty());
-        EXPECT_TRUE(m_model->getVariables().empty());
-    }
+TEST_P(ModelElementTest, ElementChecksRefuseWithTheHandlersMessages) {
+    EXPECT_EQ(loadXmlModel(GetParam().text), GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refused, ModelElementTest, ::testing::ValuesIn(ModelElementTest::cases()),
+                         [](const auto& info) { return caseName(info.index, info.param.text); });
+
+class XmlEmptyModelTest : public XmlModelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(XmlEmptyModelTest, EmptyDocumentsGiveEmptyModels) {
+    EXPECT_EQ(loadXmlModel(GetParam()), "");
+    EXPECT_TRUE(m_model->getComponents().empty());
+    EXPECT_TRUE(m_model->getVariables().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlEmptyModelTest,
+    ::testing::Values("", "<System type=\"Flat\"/>",
+                      "<?xml version=\"1.0\"?>\n<!DOCTYPE System SYSTEM Vexo.dtd>\n<!-- empty -->\n<System "
+                      "type=\"Nested\">\n<?pi ignored?>\n</System>\n"),
+    [](const auto& info) { return caseName(info.index, info.param); });
 
 TEST_F(XmlModelTest, EntitiesInExpressionsReachTheConstraintParser) {
     ASSERT_EQ(
@@ -136,31 +146,35 @@ TEST_F(XmlModelTest, EntitiesInExpressionsReachTheConstraintParser) {
     EXPECT_TRUE(constraints[0].second);
 }
 
-TEST_F(XmlModelTest, TransitionProbabilitiesDefaultToOneAndAcceptBothEnds) {
-    const struct {
-        const char* attribute;
-        double probability;
-    } cases[] = {{"", 1.0},
-                 {" probability=\"\"", 1.0},
-                 {" probability=\"0\"", 0.0},
-                 {" probability=\"1\"", 1.0},
-                 {" probability=\" 0.25\"", 0.25},
-                 {" probability=\"1e-3\"", 0.001}};
-    for (const auto& c : cases) {
-        SetUp();
-        ASSERT_EQ(loadXmlModel(flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\"" + c.attribute + "/>")), "")
-            << c.attribute;
-        const auto* to = names().findLocation("P.b", true, nullptr);
-        const VexoSystemModel::Transition* declared = nullptr;
-        for (const auto* transition : m_model->getTransitions()) {
-            if (&transition->getTo() == to && &transition->getFrom() != to) {
-                declared = transition;
-            }
+struct ProbabilityCase {
+    const char* attribute;
+    double probability;
+};
+
+const ProbabilityCase PROBABILITIES[] = {{"", 1.0},
+                                         {" probability=\"\"", 1.0},
+                                         {" probability=\"0\"", 0.0},
+                                         {" probability=\"1\"", 1.0},
+                                         {" probability=\" 0.25\"", 0.25},
+                                         {" probability=\"1e-3\"", 0.001}};
+
+class XmlTransitionProbabilityTest : public XmlModelTest, public ::testing::WithParamInterface<ProbabilityCase> {};
+
+TEST_P(XmlTransitionProbabilityTest, TransitionProbabilitiesDefaultToOneAndAcceptBothEnds) {
+    ASSERT_EQ(loadXmlModel(flat(PARTS + "<Transition from=\"P.a\" to=\"P.b\"" + GetParam().attribute + "/>")), "");
+    const auto* to = names().findLocation("P.b", true, nullptr);
+    const VexoSystemModel::Transition* declared = nullptr;
+    for (const auto* transition : m_model->getTransitions()) {
+        if (&transition->getTo() == to && &transition->getFrom() != to) {
+            declared = transition;
         }
-        ASSERT_NE(declared, nullptr) << c.attribute;
-        EXPECT_DOUBLE_EQ(declared->getProbability(), c.probability) << c.attribute;
     }
+    ASSERT_NE(declared, nullptr);
+    EXPECT_DOUBLE_EQ(declared->getProbability(), GetParam().probability);
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, XmlTransitionProbabilityTest, ::testing::ValuesIn(PROBABILITIES),
+                         [](const auto& info) { return caseName(info.index, info.param.attribute); });
 
 TEST_F(XmlModelTest, NestedElementsNameTheirContents) {
     ASSERT_EQ(loadXmlModel(nested(
