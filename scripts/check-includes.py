@@ -12,6 +12,12 @@ include from its own floor and the floors below; an include upwards is allowed
 only for the pairs the design needs, listed below. A new upward include, or a
 framework/engine crossing, fails the check.
 
+What the engine's test programs share (fixtures, case names) is the test
+support library in engine/testing/, named like a floor ("testing/ModelFixture.h")
+but above them all: it may include from every floor, and only tests and itself
+may include it. A tests/ folder's own headers are for that folder alone, so
+that no test folder reaches into another's.
+
 Usage: check-includes.py SOURCE_ROOT   (exit 0 when clean, 1 with a list)
 """
 import os
@@ -28,6 +34,7 @@ ALLOWED_UPWARD = {
     ("loading", "filters"),  # choosing a filter at run start
     ("filters", "reasoning"),  # the candidate a filter advances
 }
+TEST_SUPPORT = "testing"
 GENERATED = {"ConstraintGrammar.hpp", "MessageParser.tab.hh", "location.hh"}
 SOURCE_DIRS = ["framework", "engine", "oracles", "tools", "peers", "recorder", "memprof", "bench", "fuzz", "python",
                "examples", "docs"]
@@ -79,11 +86,19 @@ def check_include(root, path, quote, name):
         return "framework headers are named <zel/%s>" % os.path.basename(name)
     if first == "engine":
         return "engine headers are named from engine/ (%s)" % name[len("engine/"):]
+    if first == TEST_SUPPORT:
+        if not os.path.isfile(os.path.join(root, "engine", name)):
+            return "no engine header " + name
+        if not is_test(path) and not path.startswith("engine/%s/" % TEST_SUPPORT):
+            return "only tests use the engine's test support (%s)" % name
+        return None
     if first in ENGINE_FLOORS:
         if not os.path.isfile(os.path.join(root, "engine", name)):
             return "no engine header " + name
         if in_framework:
             return "the framework does not use the engine"
+        if is_test(name) and os.path.dirname(path) != "engine/" + os.path.dirname(name):
+            return "another folder's test header %s: shared test code goes in engine/%s" % (name, TEST_SUPPORT)
         floor = engine_floor(path)
         if floor and not is_test(path) and floor != first:
             up = ENGINE_FLOORS.index(first) > ENGINE_FLOORS.index(floor)
@@ -99,8 +114,8 @@ def check_include(root, path, quote, name):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    clash = [d for d in ENGINE_FLOORS if os.path.isdir(os.path.join(root, d))]
-    complaints = ["engine floor %s is also a top folder: its includes would be ambiguous" % d for d in clash]
+    clash = [d for d in ENGINE_FLOORS + [TEST_SUPPORT] if os.path.isdir(os.path.join(root, d))]
+    complaints = ["engine folder %s is also a top folder: its includes would be ambiguous" % d for d in clash]
     for path in sources(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):

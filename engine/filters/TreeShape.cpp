@@ -42,20 +42,9 @@ Interval interval(const ExpressionNode& node) {
     return static_cast<const VexoValue::NumericValue*>(value)->getInterval();
 }
 
-double apply(OperatorCode code, double a, double b) {
-    switch (code) {
-    case PLUS:
-        return a + b;
-    case MINUS:
-        return a - b;
-    case MULTIPLY:
-        return a * b;
-    default:
-        return a / b;
-    }
-}
-
-Interval apply(OperatorCode code, const Interval& a, const Interval& b) {
+// For reals and intervals alike.
+template <class Number>
+Number apply(OperatorCode code, const Number& a, const Number& b) {
     switch (code) {
     case PLUS:
         return a + b;

@@ -56,6 +56,25 @@ Tree isolateSecond(OperatorCode code, Tree a, Tree r) {
                           : make(code, std::move(a), std::move(r));
 }
 
+// The left side of an equation, an operation op1 one of whose operands is an
+// operation op2 (the inner one), taken apart: the two codes and the three operands.
+struct NestedLeft {
+    OperatorCode op1;
+    OperatorCode op2;
+    Tree other;  // op1's operand that is not the inner operation
+    Tree first;  // the inner operation's left operand
+    Tree second; // and its right one
+};
+
+NestedLeft takeNestedLeft(OperatorNode& root, bool innerOnLeft) {
+    Tree l = take(root, true);
+    Tree inner = take(op(*l), innerOnLeft);
+    Tree other = take(op(*l), !innerOnLeft);
+    Tree first = take(op(*inner), true);
+    Tree second = take(op(*inner), false);
+    return {op(*l).getCode(), op(*inner).getCode(), std::move(other), std::move(first), std::move(second)};
+}
+
 } // namespace
 
 TreeSurgeon::TreeSurgeon(OperatorNode& node, VexoSystemModel::Bindings& bindings)
@@ -63,52 +82,28 @@ TreeSurgeon::TreeSurgeon(OperatorNode& node, VexoSystemModel::Bindings& bindings
 
 // L = A op1 (B op2 C) becomes (A op1 B) op' C, op' = op2 after "+" or "*" and inv(op2) otherwise.
 void TreeSurgeon::combineVariableExpressions1() {
-    Tree l = take(m_node, true);
-    const OperatorCode op1 = op(*l).getCode();
-    Tree a = take(op(*l), true);
-    Tree inner = take(op(*l), false);
-    const OperatorCode op2 = op(*inner).getCode();
-    Tree b = take(op(*inner), true);
-    Tree c = take(op(*inner), false);
+    auto [op1, op2, a, b, c] = takeNestedLeft(m_node, false);
     const OperatorCode outer = positive(op1) ? op2 : arithmeticInverse(op2);
     put(m_node, true, make(outer, make(op1, std::move(a), std::move(b)), std::move(c)));
 }
 
 // L = A op1 (B op2 C) becomes (A op' C) op1 B, op' = op1 before "+" or "*" and inv(op1) otherwise.
 void TreeSurgeon::combineVariableExpressions2() {
-    Tree l = take(m_node, true);
-    const OperatorCode op1 = op(*l).getCode();
-    Tree a = take(op(*l), true);
-    Tree inner = take(op(*l), false);
-    const OperatorCode op2 = op(*inner).getCode();
-    Tree b = take(op(*inner), true);
-    Tree c = take(op(*inner), false);
+    auto [op1, op2, a, b, c] = takeNestedLeft(m_node, false);
     const OperatorCode first = positive(op2) ? op1 : arithmeticInverse(op1);
     put(m_node, true, make(op1, make(first, std::move(a), std::move(c)), std::move(b)));
 }
 
 // L = (A op2 C) op1 B becomes (A op1 B) op2 C.
 void TreeSurgeon::combineVariableExpressions3() {
-    Tree l = take(m_node, true);
-    const OperatorCode op1 = op(*l).getCode();
-    Tree inner = take(op(*l), true);
-    Tree b = take(op(*l), false);
-    const OperatorCode op2 = op(*inner).getCode();
-    Tree a = take(op(*inner), true);
-    Tree c = take(op(*inner), false);
+    auto [op1, op2, b, a, c] = takeNestedLeft(m_node, true);
     put(m_node, true, make(op2, make(op1, std::move(a), std::move(b)), std::move(c)));
 }
 
 // L = (C op2 A) op1 B: "-","-" gives C - (A + B) and "/","/" C / (A * B); "+","+" and "*","*"
 // give (B op1 A) op1 C; a mixed pair gives (A op1 B) op2 C after "+" or "*", else (B op2 A) inv(op2) C.
 void TreeSurgeon::combineVariableExpressions4() {
-    Tree l = take(m_node, true);
-    const OperatorCode op1 = op(*l).getCode();
-    Tree inner = take(op(*l), true);
-    Tree b = take(op(*l), false);
-    const OperatorCode op2 = op(*inner).getCode();
-    Tree c = take(op(*inner), true);
-    Tree a = take(op(*inner), false);
+    auto [op1, op2, b, c, a] = takeNestedLeft(m_node, true);
     if (op1 == op2 && !positive(op1)) {
         put(m_node, true, make(op1, std::move(c), make(arithmeticInverse(op1), std::move(a), std::move(b))));
     } else if (op1 == op2) {

@@ -4,12 +4,12 @@
 #include <ostream>
 #include <vector>
 
-#include "model/ArrayPool.h"
 #include "model/Covariance.h"
 #include "model/Location.h"
 #include "model/ModelEntities.h"
 #include "model/SystemLocation.h"
 #include "model/VariablePartition.h"
+#include "values/ArrayPool.h"
 
 namespace VexoJustification {
 class LocationJustification;
@@ -93,8 +93,8 @@ private:
     std::unique_ptr<VariablePartition> m_partition;
     std::unique_ptr<const Covariance> m_covariance;
     std::unique_ptr<Bindings> m_bindings;
-    mutable VexoSystemModel_Impl::ArrayPool<const Location*> m_locationPool;
-    mutable VexoSystemModel_Impl::ArrayPool<VexoJustification::LocationJustification> m_justificationPool;
+    mutable VexoUtilities::ArrayPool<const Location*> m_locationPool;
+    mutable VexoUtilities::ArrayPool<VexoJustification::LocationJustification> m_justificationPool;
 };
 
 std::ostream& operator<<(std::ostream& out, const SystemModel& model);

@@ -201,13 +201,7 @@ void ReasoningEngine::truncate(double horizon) {
 // next run, at the time of its first failure, before anything was tried.
 void ReasoningEngine::reset(bool alsoInitialState) {
     m_generator->reset(alsoInitialState);
-    m_searchActive = false;
-    m_searchComplete = false;
-    m_lastStepTime = BEFORE_FIRST_STEP;
-    m_filter.reset();
-    m_scenario.reset();
-    Timeout::reset();
-    m_manager.reset();
+    resetScenario();
 }
 
 void ReasoningEngine::resetScenario() {

@@ -6,31 +6,19 @@
 namespace VexoValue {
 
 EnumerationDomain::EnumerationDomain(const ElementSet& elements)
-    : m_elements(elements), m_elementCount(elements.size()) {
+    : m_elements(elements), m_elementCount(elements.size()), m_pool(INITIAL_POOL_ROOM) {
     for (const EnumerationDomainElement* element : elements) {
         m_ownedElements.emplace_back(element);
     }
-    m_pool.reserve(INITIAL_POOL_ROOM);
 }
 
 EnumerationDomain::~EnumerationDomain() = default;
 
-EnumerationDomain::ElementArray EnumerationDomain::getElementArray() const {
-    if (m_pool.empty()) {
-        return new const EnumerationDomainElement*[m_elementCount];
-    }
-    ElementArray array = m_pool.back().release();
-    m_pool.pop_back();
-    return array;
-}
+EnumerationDomain::ElementArray EnumerationDomain::getElementArray() const { return m_pool.get(m_elementCount); }
 
-void EnumerationDomain::putElementArray(ElementArray array) const { m_pool.emplace_back(array); }
+void EnumerationDomain::putElementArray(ElementArray array) const { m_pool.put(array); }
 
-void EnumerationDomain::drainPool() const {
-    m_pool.clear();
-    m_pool.shrink_to_fit();
-    m_pool.reserve(INITIAL_POOL_ROOM);
-}
+void EnumerationDomain::drainPool() const { m_pool.drain(); }
 
 bool EnumerationDomain::invariant() const {
     return !m_elements.empty() && m_elements.count(nullptr) == 0 && m_elementCount == m_elements.size();

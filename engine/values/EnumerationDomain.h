@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "values/ArrayPool.h"
 #include "values/Domain.h"
 #include "values/EnumerationDomainElement.h"
 
@@ -28,7 +29,7 @@ public:
     ElementArray getElementArray() const;
     void putElementArray(ElementArray array) const;
     void drainPool() const;
-    std::size_t pooledArrayCount() const { return m_pool.size(); }
+    std::size_t pooledArrayCount() const { return m_pool.pooledCount(); }
 
     bool invariant() const override;
 
@@ -38,7 +39,7 @@ private:
     ElementSet m_elements;
     std::vector<std::unique_ptr<const EnumerationDomainElement>> m_ownedElements;
     std::size_t m_elementCount;
-    mutable std::vector<std::unique_ptr<const EnumerationDomainElement*[]>> m_pool;
+    mutable VexoUtilities::ArrayPool<const EnumerationDomainElement*> m_pool;
 };
 
 // Element names in set order separated by single blanks; unqualified names keep the part after the last ".".

@@ -1,5 +1,6 @@
 #include "tools/score/HtmlReport.h"
 
+#include "tools/XmlEscaped.h"
 #include "tools/score/CandidateRanking.h"
 #include "tools/score/ScoreWriter.h"
 #include <zel/BoolValue.h>
@@ -22,29 +23,6 @@ constexpr int right = 20;
 constexpr int panel = 60;
 constexpr int gap = 12;
 constexpr int lane = 22;
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::optional<double> numeric(const Zel::Value* value) {
     if (auto real = dynamic_cast<const Zel::RealValue*>(value)) {
@@ -103,11 +81,11 @@ double HtmlReport::x(std::int64_t time) const {
 
 void HtmlReport::write(std::ostream& out) const {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Run "
-        << escaped(m_score.scenario) << "</title>\n"
+        << xmlEscaped(m_score.scenario) << "</title>\n"
         << "<style>body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
            "td,th{border:1px solid #999;padding:2px 8px;text-align:left}"
            "svg text{font-size:11px}</style>\n</head>\n<body>\n<h1>Run "
-        << escaped(m_score.scenario) << "</h1>\n";
+        << xmlEscaped(m_score.scenario) << "</h1>\n";
     writeTimeline(out);
     writeScoreTable(out);
     out << "</body>\n</html>\n";
@@ -142,7 +120,7 @@ void HtmlReport::writeSeries(std::ostream& out, const std::string& sensor, const
     }
     out << "<g class=\"panel\">\n<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << width - left - right
         << "\" height=\"" << panel << "\" fill=\"#f7f7f7\"/>\n<text x=\"4\" y=\"" << top + panel / 2 << "\">"
-        << escaped(sensor) << "</text>\n<polyline class=\"series\" data-sensor=\"" << escaped(sensor)
+        << xmlEscaped(sensor) << "</text>\n<polyline class=\"series\" data-sensor=\"" << xmlEscaped(sensor)
         << "\" fill=\"none\" stroke=\"#333\" points=\"";
     for (const auto& [time, value] : series) {
         out << x(time) << "," << top + panel - (value - low) / (high - low) * panel << " ";
@@ -170,7 +148,7 @@ void HtmlReport::writeMarks(std::ostream& out, int height) const {
         const double at = x(record->timestamp);
         out << "<line class=\"" << kind << "\" data-time=\"" << record->timestamp - m_recording.start() << "\" x1=\""
             << at << "\" x2=\"" << at << "\" y1=\"0\" y2=\"" << height << "\" stroke=\""
-            << (kind == "command" ? "#1f77b4" : "#d62728") << "\" stroke-width=\"2\"><title>" << escaped(what)
+            << (kind == "command" ? "#1f77b4" : "#d62728") << "\" stroke-width=\"2\"><title>" << xmlEscaped(what)
             << "</title></line>\n";
     }
 }
@@ -194,7 +172,7 @@ void HtmlReport::writeBands(std::ostream& out, int top) const {
             const std::string label = faultLabel(ranked[rank].faults);
             out << "<rect class=\"band\" data-rank=\"" << rank + 1 << "\" x=\"" << from << "\" y=\""
                 << top + rank * lane << "\" width=\"" << std::max(to - from, 2.0) << "\" height=\"" << lane - 2
-                << "\" fill=\"" << colourOf(label) << "\"><title>" << escaped(label) << " (weight "
+                << "\" fill=\"" << colourOf(label) << "\"><title>" << xmlEscaped(label) << " (weight "
                 << ranked[rank].weight << ")</title></rect>\n";
         }
     }
@@ -203,7 +181,7 @@ void HtmlReport::writeBands(std::ostream& out, int top) const {
 void HtmlReport::writeScoreTable(std::ostream& out) const {
     out << "<table class=\"score\">\n<tr><th>metric</th><th>value</th></tr>\n";
     for (const auto& [metric, value] : ScoreWriter::rows(m_score)) {
-        out << "<tr><td>" << metric << "</td><td>" << escaped(value) << "</td></tr>\n";
+        out << "<tr><td>" << metric << "</td><td>" << xmlEscaped(value) << "</td></tr>\n";
     }
     out << "</table>\n";
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/XmlEscaped.h"
+
 // Text helpers shared by the model and harness writers.
 namespace VexoWriters {
 
@@ -52,28 +54,9 @@ inline std::string decimalText(double value) {
     return (negative ? "-" : "") + plain;
 }
 
-// name="value" with the four characters the XML reader decodes written as entities.
+// name="value" with the characters the XML reader decodes written as entities.
 inline std::string attribute(const std::string& name, const std::string& value) {
-    std::string text = " " + name + "=\"";
-    for (const char c : value) {
-        switch (c) {
-        case '&':
-            text += "&amp;";
-            break;
-        case '<':
-            text += "&lt;";
-            break;
-        case '>':
-            text += "&gt;";
-            break;
-        case '"':
-            text += "&quot;";
-            break;
-        default:
-            text += c;
-        }
-    }
-    return text + "\"";
+    return " " + name + "=\"" + xmlEscaped(value) + "\"";
 }
 
 } // namespace VexoWriters

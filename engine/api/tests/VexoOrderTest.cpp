@@ -8,6 +8,7 @@
 
 #include "api/Tracing.h"
 #include "api/tests/VexoFixture.h"
+#include "testing/CaseName.h"
 
 namespace {
 
@@ -52,16 +53,18 @@ const OrderCase ORDER_CASES[] = {
 
 class VexoOrderTest : public VexoFixture {};
 
-TEST_F(VexoOrderTest, EachOperationNamesWhatMustBeLoadedFirst) {
-    for (const OrderCase& c : ORDER_CASES) {
-        SetUp();
-        EXPECT_EQ(runtimeMessage(*m_vexo, c.call), c.withoutModel) << c.name;
-        m_vexo->loadModel(dataFile("electrical.vam"));
-        if (*c.withoutHarness != '\0') {
-            EXPECT_EQ(runtimeMessage(*m_vexo, c.call), c.withoutHarness) << c.name;
-        }
+class LoadOrderTest : public VexoFixture, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(LoadOrderTest, EachOperationNamesWhatMustBeLoadedFirst) {
+    EXPECT_EQ(runtimeMessage(*m_vexo, GetParam().call), GetParam().withoutModel);
+    m_vexo->loadModel(dataFile("electrical.vam"));
+    if (*GetParam().withoutHarness != '\0') {
+        EXPECT_EQ(runtimeMessage(*m_vexo, GetParam().call), GetParam().withoutHarness);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, LoadOrderTest, ::testing::ValuesIn(ORDER_CASES),
+                         [](const auto& info) { return caseName(info.index, info.param.name); });
 
 TEST_F(VexoOrderTest, NegativeTimesAreRefusedBeforeAnythingElse) {
     const struct {

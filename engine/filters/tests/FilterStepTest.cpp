@@ -17,8 +17,8 @@
 #include "model/Location.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
 #include "reasoning/Candidate.h"
+#include "testing/ModelFixture.h"
 
 using VexoCandidate::Candidate;
 using VexoFilters::Filter;

@@ -3,10 +3,10 @@
 
 #include "filters/Filter.h"
 #include "loading/Telemetry.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/Bindings.h"
 #include "model/NameService.h"
 #include "reasoning/Candidate.h"
+#include "testing/LoadingFixture.h"
 #include "values/RealValue.h"
 
 using VexoCandidate::Candidate;

@@ -2,8 +2,8 @@
 
 #include "loading/ConstraintParser.h"
 #include "loading/SystemModelLoader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/NameService.h"
+#include "testing/LoadingFixture.h"
 #include "values/ConstantOperandNode.h"
 #include "values/EnumerationValue.h"
 #include "values/ExpressionNode.h"

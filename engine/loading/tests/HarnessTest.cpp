@@ -7,12 +7,13 @@
 #include "loading/ParameterSetter.h"
 #include "loading/Parameters.h"
 #include "loading/RunInitializer.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/Component.h"
 #include "model/Covariance.h"
 #include "model/NameService.h"
 #include "model/Variable.h"
 #include "model/VariablePartition.h"
+#include "testing/CaseName.h"
+#include "testing/LoadingFixture.h"
 #include "values/BooleanValue.h"
 #include "values/RealValue.h"
 #include "values/Value.h"
@@ -45,52 +46,54 @@ struct Case {
     const char* expected;
 };
 
-TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages) {
-    const Case cases[] = {
-        {"Component Z on", "Loading ASCII Harness - Cannot find Component 'Z' specified in harness file"},
-        {"Component P idle", "Loading ASCII Harness - Cannot find Location 'P.idle' specified in harness file"},
-        {"Component Q P.on", "Loading ASCII Harness - Component 'Q' does not have Locations."},
-        {"InputVariable P.zz", "Cannot find variable specified in harness file: 'P.zz'"},
-        {"StateVariable P.u 1", "Variable: P.u specified in harness file is not a state variable"},
-        {"StateVariable P.h 2", "Initial Value already given for P.h"},
-        {"StateVariable P.zz 2 -1", "Negative value for process noise"},
-        {"OutputVariable P.y -0.5", "Negative value for sensor noise"},
-        {"Widget P", "Unknown Object Type: 'Widget' in harness file: FILE"},
-        {"Parameter colour red", "Unknown or unimplemented parameter: colour"},
-        {"Parameter maximumcandidatecount 0", "Invalid value for maximum Candidate count parameter in harness file"},
-        {"Parameter historytime 0", "Invalid value for History Time parameter in harness file: 0"},
-        {"Parameter minimumCandidateProbability 0.5x",
-         "Invalid value for minimum Candidate probability parameter in harness file"},
-        {"Parameter minimumCandidateProbability nan",
-         "Invalid value for minimum Candidate probability parameter in harness file"},
-        {"Parameter historytime nan", "Invalid value for History Time parameter in harness file: nan"},
-        {"Parameter historytime inf", "Invalid value for History Time parameter in harness file: inf"},
-        {"OutputVariable P.y nan", "Unable to parse the output variable information of the harness file"},
-        {"OutputVariable P.y 0x10", "Unable to parse the output variable information of the harness file"},
-        {"StateVariable P.h 2 inf", "Unable to parse the state variable information of the harness file"},
-        {"Parameter filtertype kalmanfilter", "Must use ConstraintSystem if non-real variables."},
-        {"Parameter filtertype magic", "Unknown or unimplemented Filter type: magic in Harness file"},
-        {"Parameter noisemodel loud", "Invalid value for Noise Model parameter in harness file"},
-        {"Parameter integrator simpson", "Invalid value for Integrator parameter in harness file"},
-        {"Parameter prefernewercandidates maybe",
-         "Invalid value for test-newer-candidates-first parameter in harness file"},
-        {"Parameter commandstobacktrackacross 3x",
-         "Invalid value for commands-to-backtrack-across parameter in harness file"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        const std::string file =
-            writeFile(std::string("Component P on\nStateVariable P.h 1\n") + c.lines + "\n", ".vah");
-        std::string expected = c.expected;
-        if (expected.find("FILE") != std::string::npos) {
-            expected.replace(expected.find("FILE"), 4, file);
-        }
-        m_state.reset(m_reader.initializeModel(*m_model, file));
-        EXPECT_EQ(m_state, nullptr) << c.lines;
-        EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.lines;
-        TearDown();
+const Case LINE_CHECKS[] = {
+    {"Component Z on", "Loading ASCII Harness - Cannot find Component 'Z' specified in harness file"},
+    {"Component P idle", "Loading ASCII Harness - Cannot find Location 'P.idle' specified in harness file"},
+    {"Component Q P.on", "Loading ASCII Harness - Component 'Q' does not have Locations."},
+    {"InputVariable P.zz", "Cannot find variable specified in harness file: 'P.zz'"},
+    {"StateVariable P.u 1", "Variable: P.u specified in harness file is not a state variable"},
+    {"StateVariable P.h 2", "Initial Value already given for P.h"},
+    {"StateVariable P.zz 2 -1", "Negative value for process noise"},
+    {"OutputVariable P.y -0.5", "Negative value for sensor noise"},
+    {"Widget P", "Unknown Object Type: 'Widget' in harness file: FILE"},
+    {"Parameter colour red", "Unknown or unimplemented parameter: colour"},
+    {"Parameter maximumcandidatecount 0", "Invalid value for maximum Candidate count parameter in harness file"},
+    {"Parameter historytime 0", "Invalid value for History Time parameter in harness file: 0"},
+    {"Parameter minimumCandidateProbability 0.5x",
+     "Invalid value for minimum Candidate probability parameter in harness file"},
+    {"Parameter minimumCandidateProbability nan",
+     "Invalid value for minimum Candidate probability parameter in harness file"},
+    {"Parameter historytime nan", "Invalid value for History Time parameter in harness file: nan"},
+    {"Parameter historytime inf", "Invalid value for History Time parameter in harness file: inf"},
+    {"OutputVariable P.y nan", "Unable to parse the output variable information of the harness file"},
+    {"OutputVariable P.y 0x10", "Unable to parse the output variable information of the harness file"},
+    {"StateVariable P.h 2 inf", "Unable to parse the state variable information of the harness file"},
+    {"Parameter filtertype kalmanfilter", "Must use ConstraintSystem if non-real variables."},
+    {"Parameter filtertype magic", "Unknown or unimplemented Filter type: magic in Harness file"},
+    {"Parameter noisemodel loud", "Invalid value for Noise Model parameter in harness file"},
+    {"Parameter integrator simpson", "Invalid value for Integrator parameter in harness file"},
+    {"Parameter prefernewercandidates maybe",
+     "Invalid value for test-newer-candidates-first parameter in harness file"},
+    {"Parameter commandstobacktrackacross 3x",
+     "Invalid value for commands-to-backtrack-across parameter in harness file"},
+};
+
+class HarnessLineTest : public HarnessTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HarnessLineTest, LineChecksRefuseWithTheirMessages) {
+    const std::string file =
+        writeFile(std::string("Component P on\nStateVariable P.h 1\n") + GetParam().lines + "\n", ".vah");
+    std::string expected = GetParam().expected;
+    if (expected.find("FILE") != std::string::npos) {
+        expected.replace(expected.find("FILE"), 4, file);
     }
+    m_state.reset(m_reader.initializeModel(*m_model, file));
+    EXPECT_EQ(m_state, nullptr);
+    EXPECT_EQ(m_reader.getErrorMessage(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refused, HarnessLineTest, ::testing::ValuesIn(LINE_CHECKS),
+                         [](const auto& info) { return caseName(info.index, info.param.lines); });
 
 TEST_F(HarnessTest, ParameterWordsInAnyLetterCase) {
     ASSERT_EQ(harness("Parameter MaximumCandidateCount unbounded\nParameter maximumcandidatesize 3x\n"
@@ -188,11 +191,15 @@ TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise) {
     EXPECT_DOUBLE_EQ(m_model->getCovariance().getSensorNoise()(0, 0), 1e-8);
 }
 
-TEST_F(HarnessTest, MissingInitialConditionsAreRefused) {
-    EXPECT_EQ(loadHarness("StateVariable P.h 1\n"), "At least one initial location or value is missing");
-    SetUp();
-    EXPECT_EQ(loadHarness("Component P on\n"), "At least one initial location or value is missing");
+class HarnessInitialConditionTest : public HarnessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HarnessInitialConditionTest, MissingInitialConditionsAreRefused) {
+    EXPECT_EQ(loadHarness(GetParam()), "At least one initial location or value is missing");
 }
+
+INSTANTIATE_TEST_SUITE_P(Harnesses, HarnessInitialConditionTest,
+                         ::testing::Values("StateVariable P.h 1\n", "Component P on\n"),
+                         [](const auto& info) { return caseName(info.index, info.param); });
 
 class RunInitializerTest : public HarnessTest {};
 

@@ -4,11 +4,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "loading/Scenario.h"
 #include "loading/VASReader.h"
 #include "loading/tests/XmlFixture.h"
 #include "model/NameService.h"
+#include "testing/CaseName.h"
 
 namespace {
 
@@ -39,8 +41,13 @@ struct Case {
     const char* expected; // "" when the file loads
 };
 
-TEST_F(HostileModelTest, HostileModelsGiveMessages) {
-    const Case cases[] = {
+class HostileTextTest : public HostileModelTest, public ::testing::WithParamInterface<Case> {
+public:
+    static std::vector<Case> cases();
+};
+
+std::vector<Case> HostileTextTest::cases() {
+    return {
         {"deep parentheses", [] { return realModel("P.x=" + repeat("(", 10000) + "P.y" + repeat(")", 10000)); }, ".vam",
          "memory exhausted"},
         {"million terms", [] { return realModel("P.x=P.y" + repeat("+P.y", 999999)); }, ".vam", ""},
@@ -63,43 +70,49 @@ TEST_F(HostileModelTest, HostileModelsGiveMessages) {
         {"non-UTF-8 XML", [] { return flat("<Component name=\"\xff\xfe\"/>"); }, ".vxm",
          "Component name '\xff\xfe' is not an identifier"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const std::string text = c.text();
-        const std::string outcome = std::string(c.extension) == ".vxm" ? loadXmlModel(text) : loadModel(text);
-        if (*c.expected == '\0') {
-            EXPECT_EQ(outcome, "");
-        } else {
-            EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome.substr(0, 200);
-        }
+}
+
+TEST_P(HostileTextTest, HostileModelsGiveMessages) {
+    const Case& c = GetParam();
+    const std::string text = c.text();
+    const std::string outcome = std::string(c.extension) == ".vxm" ? loadXmlModel(text) : loadModel(text);
+    if (*c.expected == '\0') {
+        EXPECT_EQ(outcome, "");
+    } else {
+        EXPECT_NE(outcome.find(c.expected), std::string::npos) << outcome.substr(0, 200);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Generated, HostileTextTest, ::testing::ValuesIn(HostileTextTest::cases()),
+                         [](const auto& info) { return caseName(info.index, info.param.name); });
+
 // Files that stop anywhere: every cut of the shipped models ends in a load or a message,
 // and the reader is not left in a state that refuses the whole file afterwards.
-TEST_F(HostileModelTest, ModelsCutAnywhereGiveMessages) {
-    for (const char* name : {"tank.vam", "tank.vxm"}) {
-        SCOPED_TRACE(name);
-        std::ifstream file(dataFile(name));
-        const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        ASSERT_GT(whole.size(), 100u);
-        const bool xml = std::string(name).find(".vxm") != std::string::npos;
-        // An XML model is complete only with its System end tag: every shorter cut is refused,
-        // but for the XML declaration alone, an empty document.
-        const size_t complete = xml ? whole.find("</System>") + 9 : 0;
-        const size_t declared = whole.find("?>") + 2;
-        for (size_t cut = 1; cut < whole.size(); cut += xml && cut < 64 ? 1 : 7) {
-            SetUp();
-            const std::string outcome = xml ? loadXmlModel(whole.substr(0, cut)) : loadModel(whole.substr(0, cut));
-            EXPECT_TRUE(outcome.empty() || outcome.find_first_not_of(" \n") != std::string::npos) << cut;
-            const bool declarationOnly = cut >= declared && whole.find('<', declared) >= cut;
-            EXPECT_TRUE(cut >= complete || declarationOnly || !outcome.empty()) << cut;
-        }
-        SetUp();
-        EXPECT_EQ(xml ? loadXmlModel(whole) : loadModel(whole), "");
+class CutModelTest : public HostileModelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CutModelTest, ModelsCutAnywhereGiveMessages) {
+    std::ifstream file(dataFile(GetParam()));
+    const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100u);
+    const bool xml = GetParam().find(".vxm") != std::string::npos;
+    // An XML model is complete only with its System end tag: every shorter cut is refused,
+    // but for the XML declaration alone, an empty document.
+    const size_t complete = xml ? whole.find("</System>") + 9 : 0;
+    const size_t declared = whole.find("?>") + 2;
+    // Every cut needs an empty model of its own.
+    for (size_t cut = 1; cut < whole.size(); cut += xml && cut < 64 ? 1 : 7) {
+        startOver();
+        const std::string outcome = xml ? loadXmlModel(whole.substr(0, cut)) : loadModel(whole.substr(0, cut));
+        EXPECT_TRUE(outcome.empty() || outcome.find_first_not_of(" \n") != std::string::npos) << cut;
+        const bool declarationOnly = cut >= declared && whole.find('<', declared) >= cut;
+        EXPECT_TRUE(cut >= complete || declarationOnly || !outcome.empty()) << cut;
     }
+    startOver();
+    EXPECT_EQ(xml ? loadXmlModel(whole) : loadModel(whole), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CutModelTest, ::testing::Values("tank.vam", "tank.vxm"),
+                         [](const auto& info) { return caseName(info.index, info.param); });
 
 // A byte-order mark is the UTF-8 signature some editors write first: every reader skips it.
 TEST_F(HostileModelTest, ByteOrderMarkIsSkippedByEveryReader) {
@@ -111,7 +124,7 @@ TEST_F(HostileModelTest, ByteOrderMarkIsSkippedByEveryReader) {
     VexoReaders_Impl::VASReader reader(input, scenario);
     EXPECT_DOUBLE_EQ(reader.getTelemetry(1.0), 0.0);
     EXPECT_FALSE(reader.hasMoreTelemetry());
-    SetUp();
+    startOver();
     EXPECT_EQ(loadXmlModel(mark + flat("<Component name=\"P\"/>")), "");
     EXPECT_EQ(loadXmlHarness(mark + "<Harness/>"), "");
 }

@@ -6,9 +6,9 @@
 
 #include "loading/Scenario.h"
 #include "loading/ScenarioReader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
+#include "testing/LoadingFixture.h"
 #include "values/ExpressionNode.h"
 
 namespace {
@@ -31,11 +31,11 @@ std::string withCrlf(const std::string& text) {
     return out;
 }
 
-class LineEndTest : public LoadingFixture {
+class LineEndTest : public LoadingFixture, public ::testing::WithParamInterface<std::string> {
 protected:
-    // Everything the three files put into the engine, as text; a failure gives the reader's message.
+    // Everything the three files put into an empty model, as text; a failure gives the reader's message.
     std::string load(const std::string& model, const std::string& harness, const std::string& scenario) {
-        SetUp();
+        startOver();
         std::ostringstream out;
         const std::string modelError = loadModel(model);
         const std::string harnessError = modelError.empty() ? loadHarness(harness) : "";
@@ -69,22 +69,22 @@ protected:
             return e.what();
         }
         out << loaded;
-        TearDown();
         return out.str();
     }
 };
 
 // Blank and comment lines are where a stray carriage return used to turn into a bad line.
-TEST_F(LineEndTest, CrlfFilesLoadAsTheirLfTwins) {
-    for (const char* name : {"electrical", "tank"}) {
-        const std::string base = dataFile(name);
-        const std::string model = "\n" + fileText(base + ".vam");
-        const std::string harness = fileText(base + ".vah") + "\n";
-        const std::string scenario = "// a run\n\n" + fileText(base + ".vas") + "\n  \n// done\n";
-        const std::string lf = load(model, harness, scenario);
-        ASSERT_NE(lf.find("At time 4"), std::string::npos) << lf;
-        EXPECT_EQ(load(withCrlf(model), withCrlf(harness), withCrlf(scenario)), lf) << name;
-    }
+TEST_P(LineEndTest, CrlfFilesLoadAsTheirLfTwins) {
+    const std::string base = dataFile(GetParam());
+    const std::string model = "\n" + fileText(base + ".vam");
+    const std::string harness = fileText(base + ".vah") + "\n";
+    const std::string scenario = "// a run\n\n" + fileText(base + ".vas") + "\n  \n// done\n";
+    const std::string lf = load(model, harness, scenario);
+    ASSERT_NE(lf.find("At time 4"), std::string::npos) << lf;
+    EXPECT_EQ(load(withCrlf(model), withCrlf(harness), withCrlf(scenario)), lf);
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, LineEndTest, ::testing::Values("electrical", "tank"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace

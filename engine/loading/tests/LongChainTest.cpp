@@ -2,11 +2,11 @@
 #include <sstream>
 #include <string>
 
-#include "loading/tests/LoadingFixture.h"
 #include "model/Bindings.h"
 #include "model/Constraint.h"
 #include "model/NameService.h"
 #include "model/Transition.h"
+#include "testing/LoadingFixture.h"
 #include "values/BooleanValue.h"
 #include "values/ExpressionNode.h"
 #include "values/Value.h"

@@ -2,13 +2,14 @@
 
 #include "loading/DomainCreator.h"
 #include "loading/Reader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/Bindings.h"
 #include "model/Constraint.h"
 #include "model/NameService.h"
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "model/VariablePartition.h"
+#include "testing/CaseName.h"
+#include "testing/LoadingFixture.h"
 #include "values/BooleanValue.h"
 #include "values/ExpressionNode.h"
 #include "values/IntervalValue.h"
@@ -24,90 +25,91 @@ struct Case {
     const char* expected;
 };
 
+std::string textName(const ::testing::TestParamInfo<Case>& info) { return caseName(info.index, info.param.text); }
+
 const char* const BASE = "Component C\nLocation C.a C\nLocation b C\nComponent D\nLocation D.a D\n"
                          "Variable x Real false NONE\nVariable y Real false NONE\n";
 
-TEST_F(ModelFileTest, CreatorsRefuseBadDeclarations) {
-    const Case cases[] = {
-        {"Domain E Enumeration ( On Off On )", "There are multiple EnumerationDomainElements with name 'On'"},
-        {"Domain E Enumeration ( )", "EnumerationDomain 'E' has no values"},
-        {"Domain E Interval 2 1", "No IntervalDomains with empty Intervals"},
-        {"Domain E Interval 0 1\nDomain E Interval 0 2", "There is already a Domain with name 'E'"},
-        {"Variable zD Real false NONE\nVariable z Real true NONE",
-         "Derivative Variable name 'zD' of Variable 'z' is already the name of another Variable"},
-        {"Transition C.a C.b 1.5 UNGUARDED",
-         "For Transition between C.a and C.b\n, probability is not between 0 and 1."},
-        {"Transition C.a D.a 1.5 UNGUARDED", "Transition Locations have different Components"},
-        {"Transition C.a C.z 1 UNGUARDED", "Unable to find to Location 'C.z'"},
-        {"Transition C.a C.b 1 x>1 x+1=2",
-         "For Transition between C.a and C.b\n\nReset Condition Error - Left hand side is not a Variable"},
-        {"Transition C.a C.b 1 x>1 x=y",
-         "For Transition between C.a and C.b\n\nReset Condition Error - Right hand side is not a constant"},
-        {"Transition C.a C.b 1 x>1 x>2", "For Transition between C.a and C.b\n\nReset Condition is not an Equality"},
-        {"Transition C.a C.b 1 UNGUARDED x",
-         "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
-        {"Transition C.a C.b 1 UNGUARDED x=[1,2]",
-         "For Transition between C.a and C.b\n\nReset Condition Error - Left and right hand sides are different types"},
-        {"Variable v Boolean false E\nDomain E Interval 0 1", "Unable to find Domain 'E' for Variable 'v'"},
-        {"Domain E Interval 0 1\nVariable v Boolean false E", "Boolean Variables 'v' cannot have a Domain"},
-        {"Variable v Enumeration false NONE", "Enumeration Variables 'v' must have an EnumerationDomain"},
-        {"Domain E Interval 0 1\nVariable v Enumeration false E",
-         "Enumeration Variable 'v' has a non-EnumerationDomain 'E'"},
-        {"Domain E Enumeration ( p q )\nVariable v Real false E", "Real Variable: v has a non-interval Domain: E"},
-        {"Domain E Enumeration ( p q )\nVariable v Interval false E",
-         "Interval Variable 'v' has a non-IntervalDomain 'E'"},
-        {"Variable v Integer false NONE", "Unknown type 'Integer' for Variable 'v'"},
-        {"Variable x Real false NONE", "There is already a Variable with name 'x'"},
-        {"Command go\nCommand go", "There is already a Command with name 'go'"},
-        {"Component C", "There is already a Component with name 'C'"},
-        {"Location a C", "There already is a Location with name 'C.a'"},
-        {"Location a Z", "Unable to find Component 'Z' for Location 'Z.a'"},
-        {"Constant k Real 1\nConstant k Real 2", "There is already a constant with name 'k'"},
-        {"Constant k Interval 2 1", "An Interval constant can not be empty"},
-        {"Constant k Integer 2", "Bad constant type: 'Integer'"},
-        {"Constant x Real 2", "There are multiple model entities (Command, Constant, EnumerationDomainElement, or "
-                              "Variable) with name 'x'"},
-        {"Constraint x=1 C.z", "At the top level Unable to find container Location 'C.z' for Constraint 'x=1'"},
-        {"Constraint x=y$ NONE", "In expression 'x=y$': At position 3: Bad character '$'"},
-        {"Component 9lives", "Component name '9lives' is not an identifier"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        EXPECT_EQ(loadModel(std::string(BASE) + c.text + "\n"), c.expected) << c.text;
-        TearDown();
-    }
+const Case DECLARATIONS[] = {
+    {"Domain E Enumeration ( On Off On )", "There are multiple EnumerationDomainElements with name 'On'"},
+    {"Domain E Enumeration ( )", "EnumerationDomain 'E' has no values"},
+    {"Domain E Interval 2 1", "No IntervalDomains with empty Intervals"},
+    {"Domain E Interval 0 1\nDomain E Interval 0 2", "There is already a Domain with name 'E'"},
+    {"Variable zD Real false NONE\nVariable z Real true NONE",
+     "Derivative Variable name 'zD' of Variable 'z' is already the name of another Variable"},
+    {"Transition C.a C.b 1.5 UNGUARDED", "For Transition between C.a and C.b\n, probability is not between 0 and 1."},
+    {"Transition C.a D.a 1.5 UNGUARDED", "Transition Locations have different Components"},
+    {"Transition C.a C.z 1 UNGUARDED", "Unable to find to Location 'C.z'"},
+    {"Transition C.a C.b 1 x>1 x+1=2",
+     "For Transition between C.a and C.b\n\nReset Condition Error - Left hand side is not a Variable"},
+    {"Transition C.a C.b 1 x>1 x=y",
+     "For Transition between C.a and C.b\n\nReset Condition Error - Right hand side is not a constant"},
+    {"Transition C.a C.b 1 x>1 x>2", "For Transition between C.a and C.b\n\nReset Condition is not an Equality"},
+    {"Transition C.a C.b 1 UNGUARDED x", "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
+    {"Transition C.a C.b 1 UNGUARDED x=[1,2]",
+     "For Transition between C.a and C.b\n\nReset Condition Error - Left and right hand sides are different types"},
+    {"Variable v Boolean false E\nDomain E Interval 0 1", "Unable to find Domain 'E' for Variable 'v'"},
+    {"Domain E Interval 0 1\nVariable v Boolean false E", "Boolean Variables 'v' cannot have a Domain"},
+    {"Variable v Enumeration false NONE", "Enumeration Variables 'v' must have an EnumerationDomain"},
+    {"Domain E Interval 0 1\nVariable v Enumeration false E",
+     "Enumeration Variable 'v' has a non-EnumerationDomain 'E'"},
+    {"Domain E Enumeration ( p q )\nVariable v Real false E", "Real Variable: v has a non-interval Domain: E"},
+    {"Domain E Enumeration ( p q )\nVariable v Interval false E", "Interval Variable 'v' has a non-IntervalDomain 'E'"},
+    {"Variable v Integer false NONE", "Unknown type 'Integer' for Variable 'v'"},
+    {"Variable x Real false NONE", "There is already a Variable with name 'x'"},
+    {"Command go\nCommand go", "There is already a Command with name 'go'"},
+    {"Component C", "There is already a Component with name 'C'"},
+    {"Location a C", "There already is a Location with name 'C.a'"},
+    {"Location a Z", "Unable to find Component 'Z' for Location 'Z.a'"},
+    {"Constant k Real 1\nConstant k Real 2", "There is already a constant with name 'k'"},
+    {"Constant k Interval 2 1", "An Interval constant can not be empty"},
+    {"Constant k Integer 2", "Bad constant type: 'Integer'"},
+    {"Constant x Real 2", "There are multiple model entities (Command, Constant, EnumerationDomainElement, or "
+                          "Variable) with name 'x'"},
+    {"Constraint x=1 C.z", "At the top level Unable to find container Location 'C.z' for Constraint 'x=1'"},
+    {"Constraint x=y$ NONE", "In expression 'x=y$': At position 3: Bad character '$'"},
+    {"Component 9lives", "Component name '9lives' is not an identifier"},
+};
+
+class ModelFileDeclarationTest : public ModelFileTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ModelFileDeclarationTest, CreatorsRefuseBadDeclarations) {
+    EXPECT_EQ(loadModel(std::string(BASE) + GetParam().text + "\n"), GetParam().expected);
 }
 
-TEST_F(ModelFileTest, LayoutRulesOfTheFile) {
-    const Case cases[] = {
-        {"Domain E Enumeration (On Off)", " Missing '(' before enumeration domain values for domain: E"},
-        {"Variable v Real TRUE NONE", "Invalid Boolean value for State property of Variable: v"},
-        {"Transition C.a C.b likely UNGUARDED", "Read failure"},
-        {"Domain E Interval low 1", "Read failure"},
-        {"Constant k Real", "Read failure"},
-        {"Constant k Real nan", "Read failure"},
-        {"Constant k Interval 0 inf", "Read failure"},
-        {"Domain E Interval 0x1 2", "Read failure"},
-        {"Transition C.a C.b nan UNGUARDED", "Read failure"},
-        {"Widget w", "Unknown Object Type: Widget in model file: FILE"},
-        {"Variable", "Unexpected End of file (FILE) before parse completed."},
-        {"Constraint x=y NONE Variable", "Unexpected End of file (FILE) before parse completed."},
-        {"Variable\n", "Invalid Boolean value for State property of Variable: "},
-        {"Domain E Enumeration ( p q", "Unexpected End of file (FILE) before parse completed."},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        const std::string file = writeFile(std::string(BASE) + c.text, ".vam");
-        std::string expected = c.expected;
-        const auto at = expected.find("FILE");
-        if (at != std::string::npos) {
-            expected.replace(at, 4, file);
-        }
-        EXPECT_FALSE(m_reader.readModel(*m_model, file)) << c.text;
-        EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
-        TearDown();
+INSTANTIATE_TEST_SUITE_P(Refused, ModelFileDeclarationTest, ::testing::ValuesIn(DECLARATIONS), textName);
+
+const Case LAYOUTS[] = {
+    {"Domain E Enumeration (On Off)", " Missing '(' before enumeration domain values for domain: E"},
+    {"Variable v Real TRUE NONE", "Invalid Boolean value for State property of Variable: v"},
+    {"Transition C.a C.b likely UNGUARDED", "Read failure"},
+    {"Domain E Interval low 1", "Read failure"},
+    {"Constant k Real", "Read failure"},
+    {"Constant k Real nan", "Read failure"},
+    {"Constant k Interval 0 inf", "Read failure"},
+    {"Domain E Interval 0x1 2", "Read failure"},
+    {"Transition C.a C.b nan UNGUARDED", "Read failure"},
+    {"Widget w", "Unknown Object Type: Widget in model file: FILE"},
+    {"Variable", "Unexpected End of file (FILE) before parse completed."},
+    {"Constraint x=y NONE Variable", "Unexpected End of file (FILE) before parse completed."},
+    {"Variable\n", "Invalid Boolean value for State property of Variable: "},
+    {"Domain E Enumeration ( p q", "Unexpected End of file (FILE) before parse completed."},
+};
+
+class ModelFileLayoutTest : public ModelFileTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ModelFileLayoutTest, LayoutRulesOfTheFile) {
+    const std::string file = writeFile(std::string(BASE) + GetParam().text, ".vam");
+    std::string expected = GetParam().expected;
+    const auto at = expected.find("FILE");
+    if (at != std::string::npos) {
+        expected.replace(at, 4, file);
     }
+    EXPECT_FALSE(m_reader.readModel(*m_model, file));
+    EXPECT_EQ(m_reader.getErrorMessage(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refused, ModelFileLayoutTest, ::testing::ValuesIn(LAYOUTS), textName);
 
 TEST_F(ModelFileTest, ConstantsKeepTheirExactValues) {
     ASSERT_EQ(loadModel(std::string(BASE) + "Constant k Real 1e-30\nConstant w Interval 1e-25 2e-25\n"
@@ -138,11 +140,12 @@ TEST_F(ModelFileTest, ThreeTokenConstraintPushesBackTheNextTypeWord) {
     EXPECT_NE(VexoSystemModel::NameService::getInstance().findVariable("z", true, nullptr), nullptr);
 }
 
-TEST_F(ModelFileTest, FinalNewlineIsOptional) {
-    EXPECT_EQ(loadModel(std::string(BASE) + "Command go"), "");
-    SetUp();
-    EXPECT_EQ(loadModel(std::string(BASE) + "Command go\n\n"), "");
-}
+class ModelFileEndTest : public ModelFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ModelFileEndTest, FinalNewlineIsOptional) { EXPECT_EQ(loadModel(std::string(BASE) + GetParam()), ""); }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ModelFileEndTest, ::testing::Values("Command go", "Command go\n\n"),
+                         [](const auto& info) { return caseName(info.index, info.param); });
 
 TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension) {
     EXPECT_FALSE(m_reader.readModel(*m_model, "model.VAM"));
@@ -173,15 +176,16 @@ TEST_F(ModelFileTest, ElementNamesSplitOnlyAtBlanks) {
     EXPECT_EQ(DomainCreator::tokenizeIdentifiers("On\tOff"), (std::vector<std::string>{"On\tOff"}));
 }
 
-TEST_F(ModelFileTest, ShippedExamplesLoad) {
-    for (const char* name : {"electrical", "tank"}) {
-        SetUp();
-        ASSERT_TRUE(m_reader.readModel(*m_model, dataFile(std::string(name) + ".vam"))) << m_reader.getErrorMessage();
-        m_state.reset(m_reader.initializeModel(*m_model, dataFile(std::string(name) + ".vah")));
-        EXPECT_NE(m_state, nullptr) << m_reader.getErrorMessage();
-        TearDown();
-    }
+class ShippedModelFileTest : public ModelFileTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShippedModelFileTest, ShippedExamplesLoad) {
+    ASSERT_TRUE(m_reader.readModel(*m_model, dataFile(GetParam() + ".vam"))) << m_reader.getErrorMessage();
+    m_state.reset(m_reader.initializeModel(*m_model, dataFile(GetParam() + ".vah")));
+    EXPECT_NE(m_state, nullptr) << m_reader.getErrorMessage();
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedModelFileTest, ::testing::Values("electrical", "tank"),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(ModelFileTest, ModelEntitiesAreBuiltAndNamed) {
     ASSERT_EQ(loadModel("Domain S Enumeration ( up down )\nComponent T\nLocation T.n T\nLocation T.f T\n"

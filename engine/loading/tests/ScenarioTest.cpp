@@ -6,8 +6,8 @@
 
 #include "loading/Scenario.h"
 #include "loading/VASReader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/NameService.h"
+#include "testing/LoadingFixture.h"
 #include "values/RealValue.h"
 #include "values/Value.h"
 

@@ -1,9 +1,9 @@
 #include <sstream>
 
 #include "loading/SystemModelLoader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/NameService.h"
 #include "model/Variable.h"
+#include "testing/LoadingFixture.h"
 #include "values/EnumerationDomain.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "loading/tests/LoadingFixture.h"
+#include "testing/LoadingFixture.h"
 
 // Loads XML model and harness texts through the reader.
 class XmlFixture : public LoadingFixture {

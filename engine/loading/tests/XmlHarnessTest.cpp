@@ -8,6 +8,7 @@
 #include "model/NameService.h"
 #include "model/SystemLocation.h"
 #include "model/Variable.h"
+#include "testing/CaseName.h"
 #include "values/RealValue.h"
 
 namespace {
@@ -39,68 +40,76 @@ protected:
     }
 };
 
-TEST_F(XmlHarnessTest, ElementChecksRefuseWithTheirMessages) {
-    const std::string p = "In VXH Parser - ";
-    const std::string l = "Loading XML Harness - ";
-    const struct {
-        std::string elements;
-        std::string message;
-    } cases[] = {
-        {"<Widget/>", p + "Unknown Start Element: Widget"},
-        {"<Component initiallocation=\"on\"/>", p + "Component is missing 'name' attribute"},
-        {"<Component name=\"P\"/>", p + "Component is missing 'initiallocation' attribute"},
-        {"<Component name=\"Z\" initiallocation=\"on\"/>", l + "Cannot find Component 'Z' specified in harness file"},
-        {"<Component name=\"P\" initiallocation=\"idle\"/>",
-         l + "Cannot find Location 'P.idle' specified in harness file"},
-        {"<Component name=\"E\" initiallocation=\"P.on\"/>", l + "Component 'E' does not have Locations."},
-        {"<Component name=\"P\" initiallocation=\"R.x\"/>", l + "Location 'R.x' does not belong to Component 'P'"},
-        {"<Variable input=\"true\"/>", p + "Variable is missing 'name' attribute"},
-        {"<Variable name=\"P.zz\" input=\"true\"/>", p + "Cannot find Variable 'P.zz' specified in harness file"},
-        {"<Variable name=\"P.y\" output=\"true\" sensornoise=\"0.1x\"/>", p + "Sensor noise value is not a number"},
-        {"<Variable name=\"P.y\" output=\"true\" sensornoise=\"-0.1\"/>", p + "Sensor noise value is negative"},
-        {"<Variable name=\"P.u\" state=\"true\" initialvalue=\"1\"/>",
-         p + "Variable: P.u specified in harness file is not a state variable"},
-        {"<Variable name=\"P.h\" state=\"true\"/>", p + "Missing initial value"},
-        {"<Variable name=\"P.h\" state=\"true\" initialvalue=\"2\"/>", "Initial Value already given for P.h"},
-        {"<Variable name=\"P.u\" state=\"false\"/><Variable name=\"P.h\" state=\"TRUE\" initialvalue=\"2\"/>",
-         "Initial Value already given for P.h"},
-        {"<Parameter value=\"3\"/>", p + "Parameter is missing 'name' attribute"},
-        {"<Parameter name=\"maximumcandidatecount\"/>", p + "Missing value for parameter: maximumcandidatecount"},
-        {"<Parameter name=\"colour\" value=\"red\"/>", "Unknown or unimplemented parameter: colour"},
-        {"<Parameter name=\"historytime\" value=\"0\"/>",
-         "Invalid value for History Time parameter in harness file: 0"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        EXPECT_EQ(harness(c.elements), c.message) << c.elements;
+struct ElementCase {
+    std::string elements;
+    std::string message;
+};
+
+const std::string P = "In VXH Parser - ";
+const std::string L = "Loading XML Harness - ";
+
+const ElementCase ELEMENT_CHECKS[] = {
+    {"<Widget/>", P + "Unknown Start Element: Widget"},
+    {"<Component initiallocation=\"on\"/>", P + "Component is missing 'name' attribute"},
+    {"<Component name=\"P\"/>", P + "Component is missing 'initiallocation' attribute"},
+    {"<Component name=\"Z\" initiallocation=\"on\"/>", L + "Cannot find Component 'Z' specified in harness file"},
+    {"<Component name=\"P\" initiallocation=\"idle\"/>", L + "Cannot find Location 'P.idle' specified in harness file"},
+    {"<Component name=\"E\" initiallocation=\"P.on\"/>", L + "Component 'E' does not have Locations."},
+    {"<Component name=\"P\" initiallocation=\"R.x\"/>", L + "Location 'R.x' does not belong to Component 'P'"},
+    {"<Variable input=\"true\"/>", P + "Variable is missing 'name' attribute"},
+    {"<Variable name=\"P.zz\" input=\"true\"/>", P + "Cannot find Variable 'P.zz' specified in harness file"},
+    {"<Variable name=\"P.y\" output=\"true\" sensornoise=\"0.1x\"/>", P + "Sensor noise value is not a number"},
+    {"<Variable name=\"P.y\" output=\"true\" sensornoise=\"-0.1\"/>", P + "Sensor noise value is negative"},
+    {"<Variable name=\"P.u\" state=\"true\" initialvalue=\"1\"/>",
+     P + "Variable: P.u specified in harness file is not a state variable"},
+    {"<Variable name=\"P.h\" state=\"true\"/>", P + "Missing initial value"},
+    {"<Variable name=\"P.h\" state=\"true\" initialvalue=\"2\"/>", "Initial Value already given for P.h"},
+    {"<Variable name=\"P.u\" state=\"false\"/><Variable name=\"P.h\" state=\"TRUE\" initialvalue=\"2\"/>",
+     "Initial Value already given for P.h"},
+    {"<Parameter value=\"3\"/>", P + "Parameter is missing 'name' attribute"},
+    {"<Parameter name=\"maximumcandidatecount\"/>", P + "Missing value for parameter: maximumcandidatecount"},
+    {"<Parameter name=\"colour\" value=\"red\"/>", "Unknown or unimplemented parameter: colour"},
+    {"<Parameter name=\"historytime\" value=\"0\"/>", "Invalid value for History Time parameter in harness file: 0"},
+};
+
+class HarnessElementTest : public XmlHarnessTest, public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(HarnessElementTest, ElementChecksRefuseWithTheirMessages) {
+    EXPECT_EQ(harness(GetParam().elements), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, HarnessElementTest, ::testing::ValuesIn(ELEMENT_CHECKS),
+                         [](const auto& info) { return caseName(info.index, info.param.elements); });
+
+struct NoiseCase {
+    const char* attribute;
+    std::string message;
+    double noise;
+};
+
+const NoiseCase PROCESS_NOISES[] = {
+    {"", "", 1e-8},
+    {" processnoise=\"0.25\"", "", 0.25},
+    {" processnoise=\"0\"", "", 0.0},
+    {" processnoise=\"much\"", P + "Invalid Process Noise Value", 0.0},
+    {" processnoise=\"-1\"", "Negative value for noise", 0.0},
+};
+
+class XmlProcessNoiseTest : public XmlHarnessTest, public ::testing::WithParamInterface<NoiseCase> {};
+
+TEST_P(XmlProcessNoiseTest, ProcessNoiseIsCheckedOnlyWhenGiven) {
+    const std::string text = std::string("<Harness><Component name=\"P\" initiallocation=\"on\"/>"
+                                         "<Component name=\"Q\" initiallocation=\"R.x\"/>"
+                                         "<Variable name=\"P.h\" state=\"true\" initialvalue=\"4\"") +
+                             GetParam().attribute + "/></Harness>";
+    ASSERT_EQ(loadXmlHarness(text), GetParam().message);
+    if (GetParam().message.empty()) {
+        EXPECT_DOUBLE_EQ(variable("P.h").getProcessNoise(), GetParam().noise);
     }
 }
 
-TEST_F(XmlHarnessTest, ProcessNoiseIsCheckedOnlyWhenGiven) {
-    const std::string p = "In VXH Parser - ";
-    const struct {
-        const char* attribute;
-        std::string message;
-        double noise;
-    } cases[] = {
-        {"", "", 1e-8},
-        {" processnoise=\"0.25\"", "", 0.25},
-        {" processnoise=\"0\"", "", 0.0},
-        {" processnoise=\"much\"", p + "Invalid Process Noise Value", 0.0},
-        {" processnoise=\"-1\"", "Negative value for noise", 0.0},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        const std::string text = std::string("<Harness><Component name=\"P\" initiallocation=\"on\"/>"
-                                             "<Component name=\"Q\" initiallocation=\"R.x\"/>"
-                                             "<Variable name=\"P.h\" state=\"true\" initialvalue=\"4\"") +
-                                 c.attribute + "/></Harness>";
-        ASSERT_EQ(loadXmlHarness(text), c.message) << c.attribute;
-        if (c.message.empty()) {
-            EXPECT_DOUBLE_EQ(variable("P.h").getProcessNoise(), c.noise) << c.attribute;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Attributes, XmlProcessNoiseTest, ::testing::ValuesIn(PROCESS_NOISES),
+                         [](const auto& info) { return caseName(info.index, info.param.attribute); });
 
 TEST_F(XmlHarnessTest, DeclarationsReachTheInitialStateAndParameters) {
     ASSERT_EQ(harness("<Component name=\"P\" initiallocation=\"P.off\"/>"

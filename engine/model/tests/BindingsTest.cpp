@@ -1,7 +1,7 @@
 #include "model/Command.h"
 #include "model/Constraint.h"
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
+#include "testing/ModelFixture.h"
 #include "values/BooleanValue.h"
 #include "values/CommandOperandNode.h"
 #include "values/EnumerationDomain.h"

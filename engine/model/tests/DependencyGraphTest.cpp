@@ -9,7 +9,7 @@
 #include "model/DependencyGraph.h"
 #include "model/Location.h"
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
+#include "testing/ModelFixture.h"
 
 using namespace VexoSystemModel;
 

@@ -3,7 +3,7 @@
 #include "model/Location.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
+#include "testing/ModelFixture.h"
 
 using namespace VexoSystemModel;
 

@@ -6,7 +6,7 @@
 #include "model/Location.h"
 #include "model/Transition.h"
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
+#include "testing/ModelFixture.h"
 #include "values/EnumerationDomain.h"
 #include "values/EnumerationValue.h"
 

@@ -10,13 +10,13 @@
 #include "loading/Scenario.h"
 #include "loading/Telemetry.h"
 #include "loading/VASReader.h"
-#include "loading/tests/LoadingFixture.h"
 #include "model/Location.h"
 #include "model/NameService.h"
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "reasoning/Candidate.h"
 #include "reasoning/ReasoningEngine.h"
+#include "testing/LoadingFixture.h"
 #include "values/Value.h"
 
 // Loads a model and a harness (from files or texts), hands the initial state to a reasoning

@@ -30,16 +30,17 @@ protected:
 };
 
 // The shipped scenarios command the system and observe what the commands should bring about.
-TEST_F(ExampleModelTest, ShippedScenariosAreExplainedWithoutFaults) {
-    for (const std::string name : {"electrical", "tank"}) {
-        SetUp();
-        load(name);
-        run(reportScenarioFile(dataPath("models/" + name + ".vas")));
-        EXPECT_TRUE(m_engine->isFaultless()) << name;
-        EXPECT_EQ(m_trace.str().find("INCONSISTENT"), std::string::npos) << name;
-        TearDown();
-    }
+class ShippedScenarioTest : public ExampleModelTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShippedScenarioTest, ShippedScenariosAreExplainedWithoutFaults) {
+    load(GetParam());
+    run(reportScenarioFile(dataPath("models/" + GetParam() + ".vas")));
+    EXPECT_TRUE(m_engine->isFaultless());
+    EXPECT_EQ(m_trace.str().find("INCONSISTENT"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScenarioTest, ::testing::Values("electrical", "tank"),
+                         [](const auto& info) { return info.param; });
 
 // Relay1 is closed at 1 s but no current flows: the load has failed open (likelier than a
 // depleted battery), from 1 s at the latest, when the current should have appeared.

@@ -12,10 +12,10 @@
 #include "model/HybridState.h"
 #include "model/Location.h"
 #include "model/Transition.h"
-#include "model/tests/ModelFixture.h"
 #include "reasoning/Candidate.h"
 #include "reasoning/CandidateGenerator.h"
 #include "reasoning/CandidateManager.h"
+#include "testing/ModelFixture.h"
 #include "values/Timeout.h"
 
 // Two components with nothing but their modes and the variables they fix:

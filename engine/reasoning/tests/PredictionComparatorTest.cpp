@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "model/Variable.h"
-#include "model/tests/ModelFixture.h"
 #include "reasoning/PredictionComparator.h"
+#include "testing/ModelFixture.h"
 #include "values/BooleanValue.h"
 #include "values/RealValue.h"
 

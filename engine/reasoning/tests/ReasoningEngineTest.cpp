@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "reasoning/tests/DiagnosisFixture.h"
+#include "testing/CaseName.h"
 #include "values/RealValue.h"
 #include "values/Timeout.h"
 
@@ -157,44 +158,49 @@ TEST_F(ReasoningEngineTest, SecondStepAtTheSameTimeRetestsNothing) {
     EXPECT_FALSE(m_engine->isSearchComplete());
 }
 
-TEST_F(ReasoningEngineTest, ExpiredTimeThrowsOnlyWhenNoCandidateIsLeft) {
-    struct Case {
-        bool faultsModelled;
-        bool timedOut;
-        const char* message;
-    };
-    const Case cases[] = {
-        {true, true, ""},
-        {false, true, "No Candidates could be found before timing out"},
-        {false, false, "The Candidate set is empty and no more Candidates can be generated"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        ASSERT_EQ(loadTexts(chainModel(c.faultsModelled), chainHarness("")), "");
-        reportScenarioText(WRONG_OUT1);
-        TimeoutOnFirstTrace alarm;
-        std::ostream trace(&alarm);
-        if (c.timedOut) {
-            m_engine->setTraceStream(trace);
-        }
-        std::string message;
-        try {
-            m_engine->step(0.0);
-        } catch (const std::runtime_error& error) {
-            message = error.what();
-        }
-        EXPECT_EQ(message, c.message);
-        EXPECT_TRUE(current().empty());
-        // The engine stays usable: with the time no longer up, the search goes on.
-        if (c.faultsModelled) {
-            m_engine->setTraceStream(m_trace);
-            EXPECT_FALSE(m_engine->isSearchComplete());
-            m_engine->step(0.0);
-            EXPECT_EQ(currentDestinations(), (Names{{"g2.faulty"}}));
-        }
-        TearDown();
+struct ExpiryCase {
+    const char* name;
+    bool faultsModelled;
+    bool timedOut;
+    const char* message;
+};
+
+const ExpiryCase EXPIRIES[] = {
+    {"timed out with faults modelled", true, true, ""},
+    {"timed out without faults", false, true, "No Candidates could be found before timing out"},
+    {"in time without faults", false, false, "The Candidate set is empty and no more Candidates can be generated"},
+};
+
+class ExpiredTimeTest : public ReasoningEngineTest, public ::testing::WithParamInterface<ExpiryCase> {};
+
+TEST_P(ExpiredTimeTest, ExpiredTimeThrowsOnlyWhenNoCandidateIsLeft) {
+    const ExpiryCase& c = GetParam();
+    ASSERT_EQ(loadTexts(chainModel(c.faultsModelled), chainHarness("")), "");
+    reportScenarioText(WRONG_OUT1);
+    TimeoutOnFirstTrace alarm;
+    std::ostream trace(&alarm);
+    if (c.timedOut) {
+        m_engine->setTraceStream(trace);
+    }
+    std::string message;
+    try {
+        m_engine->step(0.0);
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(current().empty());
+    // The engine stays usable: with the time no longer up, the search goes on.
+    if (c.faultsModelled) {
+        m_engine->setTraceStream(m_trace);
+        EXPECT_FALSE(m_engine->isSearchComplete());
+        m_engine->step(0.0);
+        EXPECT_EQ(currentDestinations(), (Names{{"g2.faulty"}}));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, ExpiredTimeTest, ::testing::ValuesIn(EXPIRIES),
+                         [](const auto& info) { return caseName(info.index, info.param.name); });
 
 TEST_F(ReasoningEngineTest, ResetsStartTheDiagnosisAgain) {
     startChain("", WRONG_OUT1, true);

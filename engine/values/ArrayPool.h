@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-namespace VexoSystemModel_Impl {
+namespace VexoUtilities {
 
-// Recycles per-component arrays. The pool remembers the length of every array it hands out, so an
-// array that comes back after the model was reloaded with another component count is freed
-// instead of being handed to a user that expects the new length.
+// Recycles arrays (one entry per component of a model, per element of a domain). The pool
+// remembers the length of every array it hands out, so an array that comes back after the model
+// was reloaded with another component count is freed instead of being handed to a user that
+// expects the new length.
 template <class T>
 class ArrayPool {
 public:
@@ -46,6 +47,7 @@ public:
     void drain() { m_pooled.clear(); }
 
     std::size_t capacity() const { return m_pooled.capacity(); }
+    std::size_t pooledCount() const { return m_pooled.size(); }
 
 private:
     using Entry = std::pair<std::unique_ptr<T[]>, std::size_t>;
@@ -60,4 +62,4 @@ private:
     std::unordered_map<const T*, std::size_t> m_lent;
 };
 
-} // namespace VexoSystemModel_Impl
+} // namespace VexoUtilities

@@ -1,0 +1,4 @@
+#pragma once
+
+// A reader reaching for test support: the include check must refuse it.
+#include "testing/LoadingFixture.h"
