@@ -68,6 +68,7 @@ HybridState::HybridState(const HybridState& other)
     copyValues(other.m_outputValues, m_outputValues);
     copyValues(other.m_stateValues, m_stateValues);
     copyValues(other.m_derivativeValues, m_derivativeValues);
+    copyValues(other.m_heldInputs, m_heldInputs);
 }
 
 HybridState& HybridState::operator=(const HybridState& other) {
@@ -91,6 +92,7 @@ void HybridState::swap(HybridState& other) {
     m_outputValues.swap(other.m_outputValues);
     m_stateValues.swap(other.m_stateValues);
     m_derivativeValues.swap(other.m_derivativeValues);
+    m_heldInputs.swap(other.m_heldInputs);
     m_autonomousCovariance.swap(other.m_autonomousCovariance);
     m_outputCovariance.swap(other.m_outputCovariance);
     m_stateCovariance.swap(other.m_stateCovariance);
@@ -137,6 +139,8 @@ const Value* HybridState::getDerivativeValue(const Variable& stateVariable) cons
     }
     return lookUp(m_derivativeValues, stateVariable.getDerivative());
 }
+
+void HybridState::holdInput(const Variable& input, const Value& value) { m_heldInputs[&input].reset(value.clone()); }
 
 void HybridState::setStateErrorCovariance(const SquareMatrix& covariance) { m_stateCovariance = covariance; }
 
@@ -259,7 +263,8 @@ bool HybridState::variableValueMapsValid(const SystemModel& model) const {
 }
 
 bool HybridState::variableValueMapsValid() const {
-    for (const OwnedValueMap* values : {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues}) {
+    for (const OwnedValueMap* values :
+         {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues, &m_heldInputs}) {
         for (const auto& entry : *values) {
             if (!typed(entry.first, entry.second.get())) {
                 return false;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "filters/StateSpaceCheck.h"
 #include "loading/ConstraintParserState.h"
 #include "loading/Reader.h"
 #include "loading/Scenario.h"
@@ -47,6 +48,7 @@ void check(const CheckFiles& files) {
     if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
     }
+    VexoFilters_Impl::StateSpaceCheck::checkForRun(model, state->getLocations());
     std::cout << "Harness: " << files.harness << "\n";
     summary.printHarness(std::cout);
     if (files.scenario.empty()) {
