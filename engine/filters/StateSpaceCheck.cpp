@@ -96,7 +96,7 @@ void StateSpaceCheck::blame(const ConstraintList& constraints, const std::string
                     << (location == nullptr ? std::string("NONE")
                                             : VexoSystemModel::NameService::getInstance().getName(*location))
                     << " for constraint ";
-            constraint->getExpression()->print(message);
+            message << constraint->getExpression()->toString(true);
             throw std::runtime_error(message.str());
         }
     }

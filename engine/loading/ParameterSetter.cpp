@@ -120,7 +120,7 @@ void refuseInequality(const VexoSystemModel::Constraint& constraint) {
     }
     std::ostringstream message;
     message << "Must use ConstraintSystem if inequality constraints: ";
-    constraint.getExpression()->print(message);
+    message << constraint.getExpression()->toString(true);
     const VexoSystemModel::Location* location = constraint.getLocation();
     message << " in location "
             << (location == nullptr ? std::string("NONE")

@@ -148,6 +148,12 @@ void HybridState::setStateErrorCovarianceDerivative(const SquareMatrix& covarian
     m_stateCovarianceDerivative = covariance;
 }
 
+void HybridState::dropEstimatorCovariances() {
+    SquareMatrix().swap(m_outputCovariance);
+    SquareMatrix().swap(m_stateCovariance);
+    SquareMatrix().swap(m_stateCovarianceDerivative);
+}
+
 const std::vector<const Component*>& HybridState::components() const { return m_model->getComponents(); }
 
 void HybridState::setNextLocation(const SystemLocation& locations, bool justify) {
@@ -277,10 +283,14 @@ bool HybridState::variableValueMapsValid() const {
 bool HybridState::covarianceMatricesValid(const SystemModel& model) const {
     const VariablePartition& partition = model.getVariablePartition();
     auto hasOrder = [](const SquareMatrix& m, std::size_t n) { return m.rows() == n && m.columns() == n; };
-    return hasOrder(m_autonomousCovariance, partition.autonomous.size()) &&
-           hasOrder(m_outputCovariance, partition.outputs.size()) &&
-           hasOrder(m_stateCovariance, partition.states.size()) &&
-           hasOrder(m_stateCovarianceDerivative, partition.states.size());
+    // The estimator's covariances are either all dropped or all of their full order.
+    auto dropped = [](const SquareMatrix& m) { return m.rows() == 0 && m.columns() == 0; };
+    const bool estimator =
+        (hasOrder(m_outputCovariance, partition.outputs.size()) &&
+         hasOrder(m_stateCovariance, partition.states.size()) &&
+         hasOrder(m_stateCovarianceDerivative, partition.states.size())) ||
+        (dropped(m_outputCovariance) && dropped(m_stateCovariance) && dropped(m_stateCovarianceDerivative));
+    return hasOrder(m_autonomousCovariance, partition.autonomous.size()) && estimator;
 }
 
 bool HybridState::invariant() const { return m_locations.invariant() && variableValueMapsValid(); }

@@ -57,6 +57,9 @@ public:
     const VexoMatrix::SquareMatrix& getStateErrorCovarianceDerivative() const { return m_stateCovarianceDerivative; }
     void setStateErrorCovariance(const VexoMatrix::SquareMatrix& covariance);
     void setStateErrorCovarianceDerivative(const VexoMatrix::SquareMatrix& covariance);
+    // Empties the output and state error covariances, which only the Kalman filter reads, so that
+    // the states of the other filters, and every copy made of them, carry none.
+    void dropEstimatorCovariances();
 
     const std::vector<const Component*>& components() const;
     void setNextLocation(const SystemLocation& locations, bool justify);
