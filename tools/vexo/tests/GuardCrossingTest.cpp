@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -79,6 +81,15 @@ std::string harness(const char* component, const char* location, const char* sta
     return text.str();
 }
 
+// Readings within +-0.15 of the plant, from a fixed pseudo-random sequence.
+std::function<double(double)> noisy(const std::function<double(double)>& plant) {
+    auto state = std::make_shared<std::uint32_t>(12345u);
+    return [plant, state](double t) {
+        *state = *state * 1664525u + 1013904223u;
+        return plant(t) + 0.3 * (static_cast<double>(*state) / 4294967296.0 - 0.5);
+    };
+}
+
 class GuardCrossingTest : public TrackingFixture {};
 
 TEST_F(GuardCrossingTest, AHealthyThermostatSwitchesWhereItsGuardIsCrossed) {
@@ -90,6 +101,19 @@ TEST_F(GuardCrossingTest, AHealthyThermostatSwitchesWhereItsGuardIsCrossed) {
             EXPECT_TRUE(result.diagnosis.at("faultless"))
                 << integrator << " dt " << dt << ": " << firstCandidate(result.diagnosis);
         }
+    }
+}
+
+// Five thousand steps, some sixty switchings. Euler's own truncation error grows past the noise
+// over such a run of an unobserved prediction, so the long run is held to Runge-Kutta.
+TEST_F(GuardCrossingTest, ALongNoisyHealthyRunRaisesNoAlarmWithAnyFilter) {
+    const std::string readings = scenario("Room.sensor", noisy(thermostat), 0.1, 500);
+    for (const char* filter : {"constraints", "solvedconstraints", "equationsystem", "kalmanfilter"}) {
+        const Result result = run(THERMOSTAT,
+                                  harness("Room", "heating", "Room.T", 20, "Room.sensor", 0.3, "runge-kutta") +
+                                      "Parameter filterType " + filter + "\n",
+                                  readings);
+        EXPECT_TRUE(result.diagnosis.at("faultless")) << filter << ": " << firstCandidate(result.diagnosis);
     }
 }
 
