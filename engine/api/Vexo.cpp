@@ -5,6 +5,7 @@
 
 #include "api/CandidatePackager.h"
 #include "api/Tracing.h"
+#include "filters/StateSpaceCheck.h"
 #include "loading/ConstraintParserState.h"
 #include "loading/Parameters.h"
 #include "loading/Reader.h"
@@ -121,6 +122,7 @@ void Vexo::loadHarness(const std::string& fileName) {
     if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
     }
+    VexoFilters_Impl::StateSpaceCheck::checkForRun(*m_model, state->getLocations());
     m_engine->setInitialHybridState(state.release());
 }
 

@@ -1,6 +1,7 @@
 #include "filters/Filter.h"
 
 #include "filters/FilterFactory.h"
+#include "filters/GuardCrossing.h"
 #include "filters/StateVariableAdvancer.h"
 #include "filters/SystemLocationAdvancer.h"
 #include "loading/Parameters.h"
@@ -12,6 +13,8 @@
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "reasoning/Candidate.h"
+#include "values/IntervalValue.h"
+#include "values/RealValue.h"
 #include "values/Value.h"
 
 namespace VexoFilters {
@@ -21,7 +24,9 @@ using VexoSystemModel::Transition;
 
 Filter::Filter(const VexoSystemModel::SystemModel& model)
     : m_model(model), m_advancer(std::make_unique<VexoFilters_Impl::SystemLocationAdvancer>(
-                          model.getVariablePartition().autonomous, model.getBindings())) {}
+                          model.getVariablePartition().autonomous, model.getBindings())),
+      m_crossing(std::make_unique<VexoFilters_Impl::GuardCrossing>(model.getVariablePartition().states,
+                                                                   model.getVariablePartition().autonomous)) {}
 
 Filter::~Filter() = default;
 
@@ -52,12 +57,59 @@ const Filter::Constraint* Filter::simulateOneStep(const Candidate& candidate, do
                                                   HybridState& state, const Telemetry& current,
                                                   const Telemetry& previous, bool justify, ResetMap& resets,
                                                   Bindings& bindings, bool& transitionsApplied) {
+    noteKnownStates(state);
+    m_crossing->noteStart(state);
+    const Constraint* failed = nullptr;
     // At time 0 there is no previous time whose commands and inputs could drive the stages.
     if (Parameters::getInstance().getIntegratorType() == VexoParameters::RUNGE_KUTTA && time > 0.0) {
-        return rungeKuttaStep(candidate, time, dt, state, current, previous, justify, resets, bindings,
-                              transitionsApplied);
+        failed = rungeKuttaStep(candidate, time, dt, state, current, previous, justify, resets, bindings,
+                                transitionsApplied);
+    } else {
+        failed = eulerStep(candidate, time, dt, state, current, justify, resets, bindings, transitionsApplied);
     }
-    return eulerStep(candidate, time, dt, state, current, justify, resets, bindings, transitionsApplied);
+    // A step that reset a value has no straight path to place a crossing on.
+    if (transitionsApplied && failed == nullptr && resets.empty() && dt > 0.0 &&
+        Parameters::getInstance().getTransitionType() == VexoParameters::FIRST_ENABLED) {
+        failed = followCrossings(time, dt, state, current, justify, resets, bindings);
+    }
+    collectLostStates(state);
+    return failed;
+}
+
+namespace {
+
+// Booleans and enumerations always hold some value; a numeric value may know nothing at all.
+bool isKnown(const VexoValue::Value* value) {
+    if (value == nullptr) {
+        return false;
+    }
+    if (value->getType() == VexoValue::REAL) {
+        return static_cast<const VexoValue::RealValue*>(value)->isKnown();
+    }
+    if (value->getType() == VexoValue::INTERVAL) {
+        return !static_cast<const VexoValue::IntervalValue*>(value)->getInterval().isMaximal();
+    }
+    return true;
+}
+
+} // namespace
+
+void Filter::noteKnownStates(const HybridState& state) {
+    const VariableList& states = getStateVariables();
+    m_knownBefore.resize(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        m_knownBefore[i] = isKnown(state.getValue(*states[i]));
+    }
+}
+
+void Filter::collectLostStates(const HybridState& state) {
+    m_lostStates.clear();
+    const VariableList& states = getStateVariables();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (m_knownBefore[i] && !isKnown(state.getValue(*states[i]))) {
+            m_lostStates.push_back(states[i]);
+        }
+    }
 }
 
 const Filter::Constraint* Filter::eulerStep(const Candidate& candidate, double time, double dt, HybridState& state,
@@ -68,7 +120,7 @@ const Filter::Constraint* Filter::eulerStep(const Candidate& candidate, double t
         return nullptr;
     }
     beginStage(current, bindings);
-    setValues(current, false, bindings);
+    setInputs(current, state, bindings);
     advanceLocationAndState(state, dt, justify, resets);
     return finalStage(state, current, time, justify, bindings);
 }
@@ -97,10 +149,92 @@ const Filter::Constraint* Filter::rungeKuttaStep(const Candidate& candidate, dou
     }
     beginStage(current, bindings);
     advanceState(state, s2, s3, s4, dt, resets);
-    setValues(current, false, bindings);
+    setInputs(current, state, bindings);
     std::set<HybridState*> unused;
     advanceLocation(state, unused, justify, resets);
+    // The state is already advanced: the chosen transitions' resets take effect now, at the step's end.
+    applyResets(state, m_advancer->getResetValues());
     return finalStage(state, current, time, justify, bindings);
+}
+
+// A guard that starts to hold during the step fires where it is crossed: the state is taken back to
+// the crossing, the transition and its resets are applied there, and the rest of the step is
+// predicted in the new locations.
+const Filter::Constraint* Filter::followCrossings(double time, double dt, HybridState& state, const Telemetry& current,
+                                                  bool justify, ResetMap& resets, Bindings& bindings) {
+    const Constraint* failed = nullptr;
+    double remaining = dt;
+    for (unsigned n = 0; n < MAXIMUM_CROSSINGS_PER_STEP && failed == nullptr; ++n) {
+        m_crossing->noteEnd(bindings);
+        double fraction = 0.0;
+        const SystemLocation* next = locateCrossing(state.getLocations(), bindings, fraction);
+        if (next == nullptr) {
+            break;
+        }
+        m_crossing->moveState(fraction, state);
+        resets.insert(m_advancer->getResetValues());
+        applyResets(state, m_advancer->getResetValues());
+        state.setNextLocation(*next, justify);
+        const double left = remaining * (1.0 - fraction);
+        intermediateStage(state, nullptr, 0.0, time - left, current, justify, bindings);
+        m_crossing->noteStart(state);
+        advanceRemainder(state, left, time, current, justify, bindings);
+        remaining = left;
+        beginStage(current, bindings);
+        setInputs(current, state, bindings);
+        failed = finalStage(state, current, time, justify, bindings);
+    }
+    return failed;
+}
+
+// Bisects the step for the first fraction at which some guard holds. A guard that holds already at
+// the start is left to the next step's choice of locations.
+const Filter::SystemLocation* Filter::locateCrossing(const SystemLocation& here, Bindings& bindings, double& fraction) {
+    m_crossing->installAutonomous(0.0, bindings);
+    if (m_advancer->enabledSuccessor(here) != nullptr) {
+        return nullptr;
+    }
+    m_crossing->installAutonomous(1.0, bindings);
+    if (m_advancer->enabledSuccessor(here) == nullptr) {
+        return nullptr;
+    }
+    double low = 0.0;
+    double high = 1.0;
+    for (unsigned i = 0; i < CROSSING_BISECTIONS; ++i) {
+        const double middle = (low + high) / 2.0;
+        m_crossing->installAutonomous(middle, bindings);
+        (m_advancer->enabledSuccessor(here) != nullptr ? high : low) = middle;
+    }
+    fraction = high;
+    m_crossing->installAutonomous(high, bindings);
+    return m_advancer->enabledSuccessor(here);
+}
+
+void Filter::advanceRemainder(HybridState& state, double left, double time, const Telemetry& current, bool justify,
+                              Bindings& bindings) {
+    m_stageResets.clear();
+    if (Parameters::getInstance().getIntegratorType() != VexoParameters::RUNGE_KUTTA) {
+        advanceState(state, left, m_stageResets);
+        return;
+    }
+    const double h = left / 2.0;
+    HybridState s2(state);
+    intermediateStage(s2, nullptr, h, time - h, current, justify, bindings);
+    HybridState s3(state);
+    intermediateStage(s3, &s2, h, time - h, current, justify, bindings);
+    HybridState s4(state);
+    intermediateStage(s4, &s3, left, time, current, justify, bindings);
+    advanceState(state, s2, s3, s4, left, m_stageResets);
+}
+
+void Filter::applyResets(HybridState& state, const ResetMap& resets) const {
+    for (const Variable* variable : getStateVariables()) {
+        const VexoValue::Value* value = state.getValue(*variable);
+        const VexoValue::Value* reset = resets.getValue(*variable);
+        if (value != nullptr && reset != nullptr) {
+            *value = *reset;
+        }
+    }
 }
 
 // Both paths end alike: the advanced state is predicted at `time` with the current reported states
@@ -110,8 +244,8 @@ const Filter::Constraint* Filter::finalStage(HybridState& state, const Telemetry
                                              Bindings& bindings) {
     initializeVariables(getAutonomousVariables(), bindings);
     restoreState(state, bindings);
-    setValues(current, true, bindings);
-    setValues(current, false, bindings);
+    setStates(current, bindings);
+    setInputs(current, state, bindings);
     const Constraint* failed = propagate(state, current, time, justify, bindings);
     saveState(state, bindings);
     return failed;
@@ -125,7 +259,7 @@ void Filter::intermediateStage(HybridState& stage, HybridState* rates, double st
     } else {
         advanceState(stage, *rates, step, m_stageResets);
     }
-    setValues(previous, false, bindings);
+    setInputs(previous, stage, bindings);
     restoreState(stage, bindings);
     propagate(stage, previous, time, justify, bindings);
     saveState(stage, bindings);
@@ -136,9 +270,30 @@ void Filter::beginStage(const Telemetry& telemetry, Bindings& bindings) const {
     initializeVariables(m_model.getVariables(), bindings);
 }
 
-void Filter::setValues(const Telemetry& telemetry, bool states, Bindings& bindings) {
-    for (const auto& entry : states ? telemetry.getStateValues() : telemetry.getInputValues()) {
+void Filter::setStates(const Telemetry& telemetry, Bindings& bindings) {
+    for (const auto& entry : telemetry.getStateValues()) {
         bindings.set(*entry.first, *entry.second);
+    }
+}
+
+// The state carries the inputs reported on its way, so an input reported only when it changes
+// keeps its value in every candidate's own history.
+void Filter::setInputs(const Telemetry& telemetry, HybridState& state, Bindings& bindings) {
+    const bool hold = Parameters::getInstance().getMissingInputs() == VexoParameters::HOLD_INPUTS;
+    const Telemetry::ValueMap& reported = telemetry.getInputValues();
+    for (const auto& entry : reported) {
+        bindings.set(*entry.first, *entry.second);
+        if (hold) {
+            state.holdInput(*entry.first, *entry.second);
+        }
+    }
+    if (!hold) {
+        return;
+    }
+    for (const auto& held : state.getHeldInputs()) {
+        if (reported.count(held.first) == 0) {
+            bindings.set(*held.first, *held.second);
+        }
     }
 }
 

@@ -27,8 +27,9 @@ class Variable;
 } // namespace VexoSystemModel
 
 namespace VexoFilters_Impl {
+class GuardCrossing;
 class SystemLocationAdvancer;
-}
+} // namespace VexoFilters_Impl
 
 namespace VexoFilters {
 
@@ -82,6 +83,8 @@ public:
     const VariableList& getStateVariables() const;
     const VariableList& getOutputVariables() const;
     const VariableList& getAutonomousVariables() const;
+    // The state variables that the last step turned from known to Unknown.
+    const VariableList& getStatesMadeUnknown() const { return m_lostStates; }
     bool invariant() const { return m_advancer != nullptr; }
 
     static std::unique_ptr<Filter> createInstance(VexoParameters::FilterType type,
@@ -101,19 +104,37 @@ private:
     // when null), then propagated under `previous` at `time`; its failures are ignored.
     void intermediateStage(HybridState& stage, HybridState* rates, double step, double time, const Telemetry& previous,
                            bool justify, Bindings& bindings);
+    const Constraint* followCrossings(double time, double dt, HybridState& state, const Telemetry& current,
+                                      bool justify, ResetMap& resets, Bindings& bindings);
+    const SystemLocation* locateCrossing(const SystemLocation& here, Bindings& bindings, double& fraction);
+    void advanceRemainder(HybridState& state, double left, double time, const Telemetry& current, bool justify,
+                          Bindings& bindings);
+    void applyResets(HybridState& state, const ResetMap& resets) const;
     void beginStage(const Telemetry& telemetry, Bindings& bindings) const;
     const Constraint* finalStage(HybridState& state, const Telemetry& current, double time, bool justify,
                                  Bindings& bindings);
     const Constraint* propagate(const HybridState& state, const Telemetry& telemetry, double time, bool justify,
                                 Bindings& bindings);
     void collectActiveConstraints(const SystemLocation& locations, ConstraintList& out) const;
-    static void setValues(const Telemetry& telemetry, bool states, Bindings& bindings);
+    static void setStates(const Telemetry& telemetry, Bindings& bindings);
+    static void setInputs(const Telemetry& telemetry, HybridState& state, Bindings& bindings);
+    void noteKnownStates(const HybridState& state);
+    void collectLostStates(const HybridState& state);
+
+    // A chattering guard could cross again and again within one step; past this count the rest of the
+    // step stays in the locations reached.
+    static constexpr unsigned MAXIMUM_CROSSINGS_PER_STEP = 8;
+    // Places a crossing within a 2^-40 part of the step.
+    static constexpr unsigned CROSSING_BISECTIONS = 40;
 
     const VexoSystemModel::SystemModel& m_model;
     std::unique_ptr<VexoFilters_Impl::SystemLocationAdvancer> m_advancer;
+    std::unique_ptr<VexoFilters_Impl::GuardCrossing> m_crossing;
     // Scratch space reused from step to step so that warm steps need no fresh memory.
     ConstraintList m_active;
     ResetMap m_stageResets;
+    std::vector<bool> m_knownBefore;
+    VariableList m_lostStates;
 };
 
 } // namespace VexoFilters

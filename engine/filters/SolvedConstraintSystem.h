@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "filters/Filter.h"
@@ -12,7 +14,8 @@ class EquationSolver;
 namespace VexoFilters_Impl {
 
 // Evaluates, once each and in the solver's order, one solved equation per computed variable.
-// The solver of the last call, and with it any failed constraint returned, lives until the next call.
+// The equations of each system location are solved the first time it is met and kept, with any
+// failed constraint returned, for the filter's lifetime.
 class SolvedConstraintSystem : public VexoFilters::Filter {
 public:
     explicit SolvedConstraintSystem(const VexoSystemModel::SystemModel& model);
@@ -23,11 +26,21 @@ public:
                                        bool justify, Bindings& bindings) override;
 
 private:
-    const Constraint* evaluateOnce(bool justify, Bindings& bindings, std::size_t& added);
+    // The solver reads its constraints through a reference: each entry owns the list it was made from.
+    struct Solved {
+        ConstraintList active;
+        std::unique_ptr<VexoEquationSolver::EquationSolver> solver;
+        ConstraintList secondary;
+    };
 
-    std::unique_ptr<VexoEquationSolver::EquationSolver> m_solver;
+    const Solved& solvedFor(const SystemLocation& location, const ConstraintList& activeConstraints,
+                            Bindings& bindings);
+    const Constraint* evaluateOnce(const ConstraintList& secondary, bool justify, Bindings& bindings,
+                                   std::size_t& added);
+
+    // Keyed by interned system location, which lives as long as the filter.
+    std::map<const SystemLocation*, std::unique_ptr<Solved>> m_solved;
     // Scratch space kept between steps so that warm steps reuse their memory.
-    ConstraintList m_secondary;
     std::set<const Constraint*> m_touched;
 };
 

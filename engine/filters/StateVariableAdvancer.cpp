@@ -109,6 +109,9 @@ void StateVariableAdvancer::advanceVariables(HybridState& state, const HybridSta
 }
 
 void StateVariableAdvancer::advanceCovariance(HybridState& state, double dt) {
+    if (state.getStateErrorCovariance().rows() == 0) {
+        return;
+    }
     VexoMatrix::Matrix change = state.getStateErrorCovarianceDerivative();
     change *= dt;
     VexoMatrix::Matrix covariance = state.getStateErrorCovariance();

@@ -160,7 +160,16 @@ SystemLocationAdvancer::Tally SystemLocationAdvancer::tally(const HybridState& s
     return counted;
 }
 
-unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations, bool sampling, ResetMap& resets) {
+const SystemLocationAdvancer::SystemLocation*
+SystemLocationAdvancer::enabledSuccessor(const SystemLocation& locations) {
+    m_resetValues.clear();
+    bool taken = false;
+    const unsigned long rank = successor(locations, false, m_resetValues, &taken);
+    return taken ? m_referenceLocations[rank].get() : nullptr;
+}
+
+unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations, bool sampling, ResetMap& resets,
+                                                bool* anyTaken) {
     SystemLocation next(locations);
     for (unsigned long i = 0; i < locations.size(); ++i) {
         const Location* current = locations.getLocations()[i];
@@ -170,6 +179,9 @@ unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations,
         const Transition* taken = firstEnabledTransition(*current, sampling);
         if (taken == nullptr) {
             continue;
+        }
+        if (anyTaken != nullptr) {
+            *anyTaken = true;
         }
         resets.insert(taken->getResets());
         if (&taken->getTo() != current) {

@@ -41,6 +41,9 @@ public:
     // The choice alone, not recorded; the reset values follow it as for an advance.
     const SystemLocation& nextSystemLocation(const HybridState& state, VexoParameters::TransitionType type,
                                              unsigned long samples);
+    // The successor under the bindings as they stand, first enabled transitions and no sampling;
+    // null when no guard holds. Its reset values replace those of the last advance.
+    const SystemLocation* enabledSuccessor(const SystemLocation& locations);
     // The reset assignments of the transitions chosen by the last advance.
     const ResetMap& getResetValues() const { return m_resetValues; }
     // The interned copy of `locations`, valid for the advancer's lifetime.
@@ -65,7 +68,8 @@ private:
     const SystemLocation& stay(const HybridState& state);
     Tally tally(const HybridState& state, unsigned long samples);
     // The interning rank of the successor of `locations`; the taken transitions' resets go to `resets`.
-    unsigned long successor(const SystemLocation& locations, bool sampling, ResetMap& resets);
+    // `anyTaken`, when given, is set when some transition was taken.
+    unsigned long successor(const SystemLocation& locations, bool sampling, ResetMap& resets, bool* anyTaken = nullptr);
     unsigned long intern(const SystemLocation& locations);
     static bool sameLocations(const SystemLocation& a, const SystemLocation& b);
     const VexoSystemModel::Transition* firstEnabledTransition(const VexoSystemModel::Location& location,

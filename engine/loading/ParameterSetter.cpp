@@ -4,11 +4,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "loading/Parameters.h"
+#include "model/Component.h"
+#include "model/Constraint.h"
+#include "model/Location.h"
+#include "model/NameService.h"
 #include "model/SystemModel.h"
 #include "model/Variable.h"
+#include "values/OperatorNode.h"
 #include "values/StringUtilities.h"
 
 namespace VexoParameters {
@@ -85,6 +91,7 @@ const std::map<std::string, Setter>& setters() {
         {"commandstobacktrackacross", &ParameterSetter::setCommandsToBacktrackAcross},
         {"systemlocationchangestobacktrackacross", &ParameterSetter::setSystemLocationChangesToBacktrackAcross},
         {"kalmanmeasurementupdate", &ParameterSetter::setKalmanMeasurementUpdate},
+        {"missinginputs", &ParameterSetter::setMissingInputs},
     };
     return table;
 }
@@ -94,6 +101,44 @@ std::string lowerCase(std::string text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
+}
+
+bool isInequality(const VexoSystemModel::Constraint& constraint) {
+    using namespace VexoExpressionTreeNodes_Impl;
+    const auto* root = constraint.getExpression();
+    if (root == nullptr || !root->isOperator()) {
+        return false;
+    }
+    const OperatorCode code = static_cast<const VexoExpressionTreeNodes::OperatorNode*>(root)->getCode();
+    return code == UNEQUAL || code == GE || code == GT || code == LE || code == LT;
+}
+
+// The solving filters keep only equations: an inequality would never be checked, so it is refused.
+void refuseInequality(const VexoSystemModel::Constraint& constraint) {
+    if (!isInequality(constraint)) {
+        return;
+    }
+    std::ostringstream message;
+    message << "Must use ConstraintSystem if inequality constraints: ";
+    message << constraint.getExpression()->toString(true);
+    const VexoSystemModel::Location* location = constraint.getLocation();
+    message << " in location "
+            << (location == nullptr ? std::string("NONE")
+                                    : VexoSystemModel::NameService::getInstance().getName(*location));
+    throw std::runtime_error(message.str());
+}
+
+void refuseInequalities(const VexoSystemModel::SystemModel& model) {
+    for (const auto* constraint : model.getConstraints()) {
+        refuseInequality(*constraint);
+    }
+    for (const auto* component : model.getComponents()) {
+        for (const auto* location : component->getLocations()) {
+            for (const auto* constraint : model.getConstraints(*location)) {
+                refuseInequality(*constraint);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -158,6 +203,7 @@ void ParameterSetter::setFilterType(const std::string& value, const VexoSystemMo
                     throw std::runtime_error("Must use ConstraintSystem if non-real variables.");
                 }
             }
+            refuseInequalities(model);
         }
         parameters().setFilterType(static_cast<FilterType>(type));
         return;
@@ -231,6 +277,16 @@ void ParameterSetter::setSystemLocationChangesToBacktrackAcross(const std::strin
 
 void ParameterSetter::setKalmanMeasurementUpdate(const std::string& value) {
     parameters().setKalmanMeasurementUpdate(truthWord(value, "Kalman measurement update"));
+}
+
+void ParameterSetter::setMissingInputs(const std::string& value) {
+    if (same(value, "hold")) {
+        parameters().setMissingInputs(HOLD_INPUTS);
+    } else if (same(value, "unknown")) {
+        parameters().setMissingInputs(UNKNOWN_INPUTS);
+    } else {
+        refuse("missing inputs");
+    }
 }
 
 } // namespace VexoParameters

@@ -42,6 +42,7 @@ public:
     static constexpr Count DEFAULT_NUMBER_CONSISTENCY_CHECKS = 1;
     static constexpr Count UNBOUNDED_CONSISTENCY_CHECKS = UNBOUNDED;
     static constexpr bool DEFAULT_KALMAN_MEASUREMENT_UPDATE = false;
+    static constexpr MissingInputs DEFAULT_MISSING_INPUTS = HOLD_INPUTS;
 
     static Parameters& getInstance();
     static void destroy();
@@ -70,6 +71,7 @@ public:
     void setGenerateUniqueCandidates(bool unique) { m_generateUniqueCandidates = unique; }
     void setNumberOfConsistencyChecks(Count count);
     void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
+    void setMissingInputs(MissingInputs missing) { m_missingInputs = missing; }
 
     FilterType getFilterType() const { return m_filterType; }
     Count getMaximumCandidateCount() const { return m_maximumCandidateCount; }
@@ -91,6 +93,7 @@ public:
     bool isGenerateUniqueCandidates() const { return m_generateUniqueCandidates; }
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
     bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
+    MissingInputs getMissingInputs() const { return m_missingInputs; }
 
     // Leaves the default generation time, both backtracking counts and the number
     // of potential candidates as they are.
@@ -124,6 +127,7 @@ private:
     bool m_generateUniqueCandidates;
     Count m_numberOfConsistencyChecks;
     bool m_kalmanMeasurementUpdate;
+    MissingInputs m_missingInputs;
 };
 
 } // namespace VexoParameters

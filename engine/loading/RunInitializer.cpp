@@ -165,6 +165,9 @@ VexoSystemModel::HybridState* RunInitializer::createHybridState() {
     }
     const bool justify = !VexoParameters::Parameters::getInstance().isUsingDependencyGraphs();
     auto* state = new VexoSystemModel::HybridState(systemLocation, values, m_model, justify);
+    if (VexoParameters::Parameters::getInstance().getFilterType() != VexoParameters::KALMAN_FILTER) {
+        state->dropEstimatorCovariances();
+    }
     for (auto& entry : m_initialValues) {
         entry.second.release();
     }

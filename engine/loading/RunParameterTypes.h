@@ -13,4 +13,7 @@ enum IntegratorType : int { EULER = 0, RUNGE_KUTTA = 1 };
 // How the next location of an autonomous transition is chosen.
 enum TransitionType : int { FIRST_ENABLED = 0, RANDOM_SAMPLE = 1, MOST_FREQUENT_SAMPLE = 2 };
 
+// What an input not reported at a time is worth: its last reported value, or nothing known.
+enum MissingInputs : int { HOLD_INPUTS = 0, UNKNOWN_INPUTS = 1 };
+
 } // namespace VexoParameters

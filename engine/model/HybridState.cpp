@@ -68,6 +68,7 @@ HybridState::HybridState(const HybridState& other)
     copyValues(other.m_outputValues, m_outputValues);
     copyValues(other.m_stateValues, m_stateValues);
     copyValues(other.m_derivativeValues, m_derivativeValues);
+    copyValues(other.m_heldInputs, m_heldInputs);
 }
 
 HybridState& HybridState::operator=(const HybridState& other) {
@@ -91,6 +92,7 @@ void HybridState::swap(HybridState& other) {
     m_outputValues.swap(other.m_outputValues);
     m_stateValues.swap(other.m_stateValues);
     m_derivativeValues.swap(other.m_derivativeValues);
+    m_heldInputs.swap(other.m_heldInputs);
     m_autonomousCovariance.swap(other.m_autonomousCovariance);
     m_outputCovariance.swap(other.m_outputCovariance);
     m_stateCovariance.swap(other.m_stateCovariance);
@@ -138,10 +140,18 @@ const Value* HybridState::getDerivativeValue(const Variable& stateVariable) cons
     return lookUp(m_derivativeValues, stateVariable.getDerivative());
 }
 
+void HybridState::holdInput(const Variable& input, const Value& value) { m_heldInputs[&input].reset(value.clone()); }
+
 void HybridState::setStateErrorCovariance(const SquareMatrix& covariance) { m_stateCovariance = covariance; }
 
 void HybridState::setStateErrorCovarianceDerivative(const SquareMatrix& covariance) {
     m_stateCovarianceDerivative = covariance;
+}
+
+void HybridState::dropEstimatorCovariances() {
+    SquareMatrix().swap(m_outputCovariance);
+    SquareMatrix().swap(m_stateCovariance);
+    SquareMatrix().swap(m_stateCovarianceDerivative);
 }
 
 const std::vector<const Component*>& HybridState::components() const { return m_model->getComponents(); }
@@ -259,7 +269,8 @@ bool HybridState::variableValueMapsValid(const SystemModel& model) const {
 }
 
 bool HybridState::variableValueMapsValid() const {
-    for (const OwnedValueMap* values : {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues}) {
+    for (const OwnedValueMap* values :
+         {&m_autonomousValues, &m_outputValues, &m_stateValues, &m_derivativeValues, &m_heldInputs}) {
         for (const auto& entry : *values) {
             if (!typed(entry.first, entry.second.get())) {
                 return false;
@@ -272,10 +283,14 @@ bool HybridState::variableValueMapsValid() const {
 bool HybridState::covarianceMatricesValid(const SystemModel& model) const {
     const VariablePartition& partition = model.getVariablePartition();
     auto hasOrder = [](const SquareMatrix& m, std::size_t n) { return m.rows() == n && m.columns() == n; };
-    return hasOrder(m_autonomousCovariance, partition.autonomous.size()) &&
-           hasOrder(m_outputCovariance, partition.outputs.size()) &&
-           hasOrder(m_stateCovariance, partition.states.size()) &&
-           hasOrder(m_stateCovarianceDerivative, partition.states.size());
+    // The estimator's covariances are either all dropped or all of their full order.
+    auto dropped = [](const SquareMatrix& m) { return m.rows() == 0 && m.columns() == 0; };
+    const bool estimator =
+        (hasOrder(m_outputCovariance, partition.outputs.size()) &&
+         hasOrder(m_stateCovariance, partition.states.size()) &&
+         hasOrder(m_stateCovarianceDerivative, partition.states.size())) ||
+        (dropped(m_outputCovariance) && dropped(m_stateCovariance) && dropped(m_stateCovarianceDerivative));
+    return hasOrder(m_autonomousCovariance, partition.autonomous.size()) && estimator;
 }
 
 bool HybridState::invariant() const { return m_locations.invariant() && variableValueMapsValid(); }

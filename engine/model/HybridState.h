@@ -21,8 +21,8 @@ class Transition;
 class Variable;
 
 // Snapshot of the system at one time: locations, the values of state, derivative, autonomous and
-// output variables, the estimators' error covariances and, when justifying, why each component
-// is in its location.
+// output variables, the inputs last reported, the estimators' error covariances and, when justifying, why each
+// component is in its location.
 class HybridState {
 public:
     using ValueMap = std::map<const Variable*, const VexoValue::Value*>;
@@ -45,6 +45,9 @@ public:
     const OwnedValueMap& getStateValues() const { return m_stateValues; }
     const OwnedValueMap& getAutonomousValues() const { return m_autonomousValues; }
     const OwnedValueMap& getDerivativeValues() const { return m_derivativeValues; }
+    // The last reported value of each input reported so far on the way to this state.
+    const OwnedValueMap& getHeldInputs() const { return m_heldInputs; }
+    void holdInput(const Variable& input, const VexoValue::Value& value);
     // Null when the state was created without justification.
     const VexoJustification::LocationJustification* getLocationJustifications() const { return m_justifications; }
 
@@ -54,6 +57,9 @@ public:
     const VexoMatrix::SquareMatrix& getStateErrorCovarianceDerivative() const { return m_stateCovarianceDerivative; }
     void setStateErrorCovariance(const VexoMatrix::SquareMatrix& covariance);
     void setStateErrorCovarianceDerivative(const VexoMatrix::SquareMatrix& covariance);
+    // Empties the output and state error covariances, which only the Kalman filter reads, so that
+    // the states of the other filters, and every copy made of them, carry none.
+    void dropEstimatorCovariances();
 
     const std::vector<const Component*>& components() const;
     void setNextLocation(const SystemLocation& locations, bool justify);
@@ -82,6 +88,7 @@ private:
     OwnedValueMap m_outputValues;
     OwnedValueMap m_stateValues;
     OwnedValueMap m_derivativeValues;
+    OwnedValueMap m_heldInputs;
     VexoMatrix::SquareMatrix m_autonomousCovariance;
     VexoMatrix::SquareMatrix m_outputCovariance;
     VexoMatrix::SquareMatrix m_stateCovariance;

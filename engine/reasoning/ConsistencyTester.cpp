@@ -87,6 +87,9 @@ ConsistencyTester::testConsistencyAtTime(Candidate& candidate, double time, doub
 void ConsistencyTester::trace(const Candidate& candidate, double time, const Inconsistency* inconsistency,
                               const Telemetry& current, const Bindings& bindings) const {
     traceHeader(candidate, time);
+    for (const Variable* lost : m_filter.getStatesMadeUnknown()) {
+        m_trace << "      " << NameService::getInstance().getName(*lost) << " becomes Unknown\n";
+    }
     if (inconsistency != nullptr && inconsistency->failedConstraint != nullptr) {
         traceLocations(candidate, time);
         m_trace << "          INCONSISTENT - Failed Constraint is: \n";

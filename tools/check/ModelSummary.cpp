@@ -155,6 +155,9 @@ void ModelSummary::printHarness(std::ostream& out) const {
     if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT) {
         changed.push_back("location changes to backtrack across " + countText(p.getBacktrackingLocationCount()));
     }
+    if (p.getMissingInputs() != P::DEFAULT_MISSING_INPUTS) {
+        changed.push_back("missing inputs unknown");
+    }
     if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES) {
         changed.push_back("potential candidates " + countText(p.getNumberOfPotentialCandidateToGenerate()));
     }

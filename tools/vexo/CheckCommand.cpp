@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "filters/StateSpaceCheck.h"
 #include "loading/ConstraintParserState.h"
 #include "loading/Reader.h"
 #include "loading/Scenario.h"
@@ -55,6 +56,7 @@ void check(const CheckFiles& files) {
     if (!state) {
         throw std::runtime_error(reader.getErrorMessage());
     }
+    VexoFilters_Impl::StateSpaceCheck::checkForRun(model, state->getLocations());
     std::cout << "Harness: " << files.harness << "\n";
     printWarnings(reader);
     summary.printHarness(std::cout);

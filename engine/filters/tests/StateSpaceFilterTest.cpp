@@ -7,6 +7,7 @@
 #include "filters/KalmanFilter.h"
 #include "filters/StateSpaceEquationFilter.h"
 #include "filters/tests/StateSpaceFixture.h"
+#include "loading/Parameters.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ TEST_F(StateSpaceFilterTest, UnknownInputsMakeUnknownOnlyTheRowsThatReadThem) {
     // q has no equation at all.
     std::unique_ptr<Filter> filter = FilterFactory::createInstance(VexoParameters::EQUATION_SYSTEM, *model);
     HybridState state = stateIn(on, {{"x", 1.0}});
+    // An input missing from the telemetry would otherwise keep its last reported value.
+    VexoParameters::Parameters::getInstance().setMissingInputs(VexoParameters::UNKNOWN_INPUTS);
 
     EXPECT_EQ(step(*filter, 0.0, 0.0, state, *telemetry({{"w", 5.0}})), nullptr);
     EXPECT_EQ(valueOf("xD"), 3.0);
