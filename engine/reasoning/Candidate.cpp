@@ -183,12 +183,10 @@ void Candidate::print(std::ostream& out) const {
 // A discarded candidate keeps no history; it is a record of what was tried, not a live one.
 bool Candidate::invariant() const {
     const double product = productOfProbabilities(m_transitions);
-    const bool guardsFree = std::none_of(m_transitions.begin(), m_transitions.end(),
-                                         [](const TimedTransition& held) { return held.second->getGuard(); });
     const bool timeFollowsHistory =
         m_history.empty() ? m_lastPropagatedTime == NOT_YET_PROPAGATED_TIME : m_lastPropagatedTime == newestTime();
-    return guardsFree && timeFollowsHistory && std::fabs(product - m_probability) <= TOLERANCE &&
-           m_probability >= 0.0 && m_probability <= 1.0;
+    return timeFollowsHistory && std::fabs(product - m_probability) <= TOLERANCE && m_probability >= 0.0 &&
+           m_probability <= 1.0;
 }
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate) {

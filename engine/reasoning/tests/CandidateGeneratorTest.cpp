@@ -73,17 +73,22 @@ TEST_F(CandidateGeneratorTest, DependencyGraphFollowsTheLocationsTheCandidateIsI
     EXPECT_EQ(conflictTexts(), (std::set<std::string>{"3:Pump.on->Pump.broken"}));
 }
 
-TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsTakenAtTheFailure) {
+TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsTakenUpToTheFailure) {
     parameters().setUsingDependencyGraphs(false);
     Candidate& nominal = nominalTestedThrough({0.0, 1.0});
     VexoJustification::LocationJustification because;
     because.addTransition(1.0, *open->getSelfTransition());
-    because.addTransition(0.0, *off->getSelfTransition()); // not at the failure time
+    // An earlier assumption (carried by a state variable) is revised too, while its location holds.
+    because.addTransition(0.0, *off->getSelfTransition());
+    // After the failure, and about a location the pump is not in: not revised.
+    because.addTransition(2.0, *on->getSelfTransition());
     bindings().setJustification(*readingCheck, because);
     generator.generatePotentialCandidates(nominal, Inconsistency(1.0, *readingCheck), scenario, bindings());
-    EXPECT_EQ(conflictTexts(), (std::set<std::string>{"0:Valve.open->Valve.closed", "0:Valve.open->Valve.stuck",
-                                                      "0:Valve.open->Valve.leaking", "1:Valve.open->Valve.closed",
-                                                      "1:Valve.open->Valve.stuck", "1:Valve.open->Valve.leaking"}));
+    EXPECT_EQ(conflictTexts(),
+              (std::set<std::string>{"0:Pump.off->Pump.broken", "0:Pump.off->Pump.on", "0:Valve.open->Valve.closed",
+                                     "0:Valve.open->Valve.stuck", "0:Valve.open->Valve.leaking",
+                                     "1:Pump.off->Pump.broken", "1:Pump.off->Pump.on", "1:Valve.open->Valve.closed",
+                                     "1:Valve.open->Valve.stuck", "1:Valve.open->Valve.leaking"}));
 
     // A real mode change in the conflict proposes the other ways out of its source, not itself.
     setReal(*reading, 1.0);
