@@ -54,6 +54,7 @@ const Example EXAMPLES[] = {
     {"heaterByGraph", false, HEATER_MODEL, HEATER_HARNESS, HEATER_FAILS, {"Heater.failedOff"}, true},
     {"heaterByJustification", false, HEATER_MODEL, HEATER_HARNESS, HEATER_FAILS, {"Heater.failedOff"}, false},
     {"tankByGraph", true, "models/tank.vam", "models/tank.vah", TANK_RISES, {"Valve.stuckClosed"}, true},
+    {"tankByJustification", true, "models/tank.vam", "models/tank.vah", TANK_RISES, {"Valve.stuckClosed"}, false},
 };
 
 class JustificationAcrossTimeTest : public DiagnosisFixture, public ::testing::WithParamInterface<Example> {};
