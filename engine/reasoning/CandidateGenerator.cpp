@@ -248,7 +248,9 @@ CandidateGenerator::primaryTransitions(const Candidate& candidate,
 double CandidateGenerator::maxStartTime(double time, const Candidate& candidate,
                                         const VexoScenarioManager::Scenario& scenario) const {
     const Parameters& parameters = Parameters::getInstance();
-    double start = candidate.getLatestUnguardedTransitionTime();
+    // Not bounded by the candidate's latest mode change: a fault that began earlier may be detected
+    // after it. The manager's covered test keeps a set of changes reached both ways from a second test.
+    double start = 0.0;
     if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY) {
         start = std::max(start, time - parameters.getHistoryTime());
     }

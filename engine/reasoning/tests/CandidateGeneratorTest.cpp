@@ -140,14 +140,16 @@ TEST_F(CandidateGeneratorTest, SizeAndProbabilityBoundWhatIsProposed) {
     }
 }
 
-TEST_F(CandidateGeneratorTest, NoModeChangeIsProposedBeforeTheCandidatesLatestOne) {
-    auto failed = candidate({{3.0, start}}, {2.0, 3.0, 4.0, 5.0}, open, on);
+// A fault that began earlier may be detected later than one the candidate already holds: a new
+// mode change may go before the candidate's latest one, down to the oldest state kept.
+TEST_F(CandidateGeneratorTest, AModeChangeMayBePlacedBeforeTheCandidatesLatestOne) {
+    auto failed = candidate({{3.0, start}}, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, open, on);
     generator.generatePotentialCandidates(*failed, Inconsistency(5.0, *readingCheck), scenario, bindings());
     std::set<double> times;
     for (const auto& change : generator.getConflictSet()) {
         times.insert(change.first);
     }
-    EXPECT_EQ(times, (std::set<double>{3.0, 4.0, 5.0}));
+    EXPECT_EQ(times, (std::set<double>{1.0, 2.0, 3.0, 4.0, 5.0}));
     manager.reset();
 }
 
@@ -166,7 +168,8 @@ TEST_F(CandidateGeneratorTest, EarliestStartTakesTheTightestBound) {
         double start;
     };
     const Case cases[] = {
-        {"unbounded: the latest mode change", -1.0, Parameters::UNBOUNDED, Parameters::UNBOUNDED, 0.5},
+        {"unbounded: from the start, also before the latest mode change", -1.0, Parameters::UNBOUNDED,
+         Parameters::UNBOUNDED, 0.0},
         {"history time 2 before 5", 2.0, Parameters::UNBOUNDED, Parameters::UNBOUNDED, 3.0},
         {"back across no command", -1.0, 0, Parameters::UNBOUNDED, 4.0},
         {"back across one command", -1.0, 1, Parameters::UNBOUNDED, 2.0},
