@@ -149,7 +149,10 @@ void CandidateGenerator::expand(const Candidate& candidate, double time, const V
     for (auto moment = scenario.begin(start); moment != scenario.end(time); ++moment) {
         prepareGuards(candidate, moment->first, scenario, bindings);
         for (const Transition* alternative : alternatives(moment->first, threshold)) {
-            m_conflictSet.emplace(moment->first, alternative);
+            // A change the candidate already holds would only fail to fire a second time.
+            if (!candidate.hasTransition({moment->first, alternative})) {
+                m_conflictSet.emplace(moment->first, alternative);
+            }
         }
     }
 }

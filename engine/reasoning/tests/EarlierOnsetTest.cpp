@@ -42,6 +42,10 @@ TEST_F(EarlierOnsetTest, AFaultDetectedLaterMayHaveBegunBeforeTheOneAlreadyFound
                                                    {1.0, std::next(found.getTransitions().begin())->second}};
         EXPECT_EQ(found.getTransitions(), expected) << graphs;
         EXPECT_EQ(destinations(found), (std::vector<std::string>{"X.leaking", "Y.stuck"})) << graphs;
+        // The trace names what each failed candidate was replaced by.
+        EXPECT_NE(m_trace.str().find("   Conflict of {} at 1:"), std::string::npos) << graphs;
+        EXPECT_NE(m_trace.str().find("[ 1 Y.nominal -> Y.stuck]"), std::string::npos) << graphs;
+        EXPECT_NE(m_trace.str().find("[ 0.5 X.nominal -> X.leaking]"), std::string::npos) << graphs;
         TearDown();
     }
 }
