@@ -176,7 +176,7 @@ unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations,
         if (current == nullptr) {
             continue;
         }
-        const Transition* taken = firstEnabledTransition(*current, sampling);
+        const Transition* taken = nominalTransition(*current, sampling);
         if (taken == nullptr) {
             continue;
         }
@@ -191,13 +191,18 @@ unsigned long SystemLocationAdvancer::successor(const SystemLocation& locations,
     return intern(next);
 }
 
-const Transition* SystemLocationAdvancer::firstEnabledTransition(const Location& location, bool sampling) const {
+// When a command or a guard enables several transitions of one component, the most probable is the
+// nominal move (the first listed among equals); the others are faults that candidates may hold.
+// Every transition is examined, so that each takes its draw when sampling.
+const Transition* SystemLocationAdvancer::nominalTransition(const Location& location, bool sampling) const {
+    const Transition* nominal = nullptr;
     for (const Transition* transition : location.getGuardedTransitions()) {
-        if (enabled(*transition, sampling)) {
-            return transition;
+        if (enabled(*transition, sampling) &&
+            (nominal == nullptr || transition->getProbability() > nominal->getProbability())) {
+            nominal = transition;
         }
     }
-    return nullptr;
+    return nominal;
 }
 
 bool SystemLocationAdvancer::enabled(const Transition& transition, bool sampling) const {

@@ -72,8 +72,8 @@ private:
     unsigned long successor(const SystemLocation& locations, bool sampling, ResetMap& resets, bool* anyTaken = nullptr);
     unsigned long intern(const SystemLocation& locations);
     static bool sameLocations(const SystemLocation& a, const SystemLocation& b);
-    const VexoSystemModel::Transition* firstEnabledTransition(const VexoSystemModel::Location& location,
-                                                              bool sampling) const;
+    const VexoSystemModel::Transition* nominalTransition(const VexoSystemModel::Location& location,
+                                                         bool sampling) const;
     bool enabled(const VexoSystemModel::Transition& transition, bool sampling) const;
 
     const VariableList& m_autonomousVariables;

@@ -1,5 +1,8 @@
 #include "model/Constraint.h"
 
+#include <utility>
+#include <vector>
+
 #include "model/Bindings.h"
 #include "model/Command.h"
 #include "model/Variable.h"
@@ -70,23 +73,31 @@ bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings&
 
 // Every narrowed variable wakes the active constraints that mention it; with justification on,
 // knowledge carries its assumptions from this constraint to the value and on to those constraints.
+// The assumptions of all the values changed together reach this constraint first, so that what a
+// value computed here receives does not depend on the order in which the variables are visited.
 void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
+    std::vector<std::pair<const Variable*, const VexoValue::Value*>> changed;
     for (const Variable* variable : m_variables) {
         const VexoValue::Value* value = bindings.get(*variable);
-        if (value == nullptr || !value->isChanged()) {
-            continue;
+        if (value != nullptr && value->isChanged()) {
+            value->setChanged(false);
+            changed.emplace_back(variable, value);
+            if (justify) {
+                bindings.appendJustification(*this, value->getJustification());
+            }
         }
-        value->setChanged(false);
+    }
+    for (const auto& entry : changed) {
         if (justify) {
-            value->appendJustification(bindings.getJustification(*this));
+            entry.second->appendJustification(bindings.getJustification(*this));
         }
-        for (const Constraint* other : variable->getConstraints()) {
+        for (const Constraint* other : entry.first->getConstraints()) {
             if (!bindings.isEntailed(*other)) {
                 continue;
             }
             touched.insert(other);
             if (justify) {
-                bindings.appendJustification(*other, value->getJustification());
+                bindings.appendJustification(*other, entry.second->getJustification());
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "model/Location.h"
 #include "model/SystemModel.h"
 #include "model/Variable.h"
+#include "reasoning/ValueJustification.h"
 #include "values/Value.h"
 
 namespace VexoSystemModel {
@@ -69,6 +70,11 @@ HybridState::HybridState(const HybridState& other)
     copyValues(other.m_stateValues, m_stateValues);
     copyValues(other.m_derivativeValues, m_derivativeValues);
     copyValues(other.m_heldInputs, m_heldInputs);
+    if (m_justifications != nullptr) {
+        for (const auto& entry : other.m_stateValues) {
+            m_stateValues[entry.first]->getNonConstJustification() = entry.second->getJustification();
+        }
+    }
 }
 
 HybridState& HybridState::operator=(const HybridState& other) {
@@ -198,6 +204,25 @@ void HybridState::saveFromSystemModel(const Bindings& bindings) {
     saveValues(m_derivativeValues, bindings);
     saveValues(m_outputValues, bindings);
     saveValues(m_stateValues, bindings);
+    if (m_justifications != nullptr) {
+        carryJustifications(bindings);
+    }
+}
+
+// A state variable's next value rests on what its value and its derivative rest on now, so a
+// symptom seen through it later can be traced back to the mode assumptions of this step.
+void HybridState::carryJustifications(const Bindings& bindings) {
+    for (const auto& entry : m_stateValues) {
+        VexoJustification::ValueJustification& carried = entry.second->getNonConstJustification();
+        carried.clear();
+        if (const Value* current = bindings.get(*entry.first)) {
+            carried = current->getJustification();
+        }
+        const Variable* derivative = entry.first->getDerivative();
+        if (const Value* rate = derivative == nullptr ? nullptr : bindings.get(*derivative)) {
+            carried += rate->getJustification();
+        }
+    }
 }
 
 // Inputs are commanded from outside: a saved state never overrides them, not even when a guard

@@ -80,6 +80,7 @@ private:
     static void saveValues(OwnedValueMap& values, const Bindings& bindings);
     static void restoreValues(const OwnedValueMap& values, const Bindings& bindings);
     void cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const;
+    void carryJustifications(const Bindings& bindings);
     unsigned long componentCount() const;
 
     SystemLocation m_locations;

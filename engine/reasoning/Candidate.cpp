@@ -33,8 +33,13 @@ std::uint64_t Candidate::m_nextSerialNumber = 0;
 Candidate::Candidate(const TransitionMap& transitions, double time, const HybridState& initialState)
     : m_transitions(transitions), m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(time),
       m_inconsistencies(0), m_serialNumber(m_nextSerialNumber++) {
-    m_history.emplace(time, std::make_unique<HybridState>(initialState));
+    m_history.emplace(time, std::make_shared<const HybridState>(initialState));
 }
+
+Candidate::Candidate(const TransitionMap& transitions, const Candidate& parent, double time)
+    : m_transitions(transitions), m_history(parent.m_history.begin(), parent.m_history.upper_bound(time)),
+      m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(newestTime()), m_inconsistencies(0),
+      m_serialNumber(m_nextSerialNumber++) {}
 
 Candidate::~Candidate() = default;
 
@@ -129,7 +134,7 @@ void Candidate::updateHybridState(double t, const HybridState& state, const Vari
                                   const Bindings& bindings) {
     // The first state recorded for a time stays; building the copy only when it is kept.
     if (m_history.find(t) == m_history.end()) {
-        m_history.emplace(t, std::make_unique<HybridState>(state));
+        m_history.emplace(t, std::make_shared<const HybridState>(state));
     }
     m_lastPropagatedTime = newestTime();
     for (const Variable* variable : variables) {
@@ -183,12 +188,10 @@ void Candidate::print(std::ostream& out) const {
 // A discarded candidate keeps no history; it is a record of what was tried, not a live one.
 bool Candidate::invariant() const {
     const double product = productOfProbabilities(m_transitions);
-    const bool guardsFree = std::none_of(m_transitions.begin(), m_transitions.end(),
-                                         [](const TimedTransition& held) { return held.second->getGuard(); });
     const bool timeFollowsHistory =
         m_history.empty() ? m_lastPropagatedTime == NOT_YET_PROPAGATED_TIME : m_lastPropagatedTime == newestTime();
-    return guardsFree && timeFollowsHistory && std::fabs(product - m_probability) <= TOLERANCE &&
-           m_probability >= 0.0 && m_probability <= 1.0;
+    return timeFollowsHistory && std::fabs(product - m_probability) <= TOLERANCE && m_probability >= 0.0 &&
+           m_probability <= 1.0;
 }
 
 std::ostream& operator<<(std::ostream& out, const Candidate& candidate) {

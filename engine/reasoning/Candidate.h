@@ -30,13 +30,17 @@ public:
     using TransitionMap = std::multimap<double, const Transition*>;
     using TimedTransition = TransitionMap::value_type;
     using TransitionList = std::vector<const Transition*>;
-    using History = std::map<double, std::unique_ptr<HybridState>>;
+    // States are never changed once recorded, so a candidate shares the past it has in common with
+    // the candidate it extends.
+    using History = std::map<double, std::shared_ptr<const HybridState>>;
     using LatestValues = std::map<const Variable*, std::unique_ptr<const VexoValue::Value>>;
     using VariableList = std::vector<const Variable*>;
 
     static constexpr double NOT_YET_PROPAGATED_TIME = -3.0;
 
     Candidate(const TransitionMap& transitions, double time, const HybridState& initialState);
+    // Starts at `time` with the states `parent` predicted up to then, shared with it.
+    Candidate(const TransitionMap& transitions, const Candidate& parent, double time);
     ~Candidate();
     Candidate(const Candidate&) = delete;
     Candidate& operator=(const Candidate&) = delete;

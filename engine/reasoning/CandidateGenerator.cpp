@@ -6,9 +6,13 @@
 #include "filters/Inconsistency.h"
 #include "loading/Parameters.h"
 #include "loading/Scenario.h"
+#include "loading/Telemetry.h"
 #include "model/Bindings.h"
+#include "model/Command.h"
+#include "model/Constraint.h"
 #include "model/HybridState.h"
 #include "model/Location.h"
+#include "model/SystemLocation.h"
 #include "model/SystemModel.h"
 #include "model/Transition.h"
 #include "reasoning/CandidateManager.h"
@@ -58,7 +62,7 @@ void CandidateGenerator::generatePotentialCandidates(Candidate& failed, const Ve
     const Parameters& parameters = Parameters::getInstance();
     m_conflictSet = ConflictSet(LazyCandidateGenerator::PriorityTransition());
     if (parameters.isUsingDependencyGraphs()) {
-        conflictFromDependencyGraph(failed, inconsistency, scenario);
+        conflictFromDependencyGraph(failed, inconsistency, scenario, bindings);
     } else {
         conflictFromJustifications(failed, inconsistency, scenario, bindings);
     }
@@ -69,32 +73,55 @@ void CandidateGenerator::generatePotentialCandidates(Candidate& failed, const Ve
         failed, m_conflictSet, parameters.getNumberOfPotentialCandidateToGenerate()));
 }
 
+// Every assumption the failure rests on, up to the failure, is revised: a symptom that reaches an
+// output through a state variable rests on the mode assumptions of the steps before the failure.
+// At each time only the assumptions about the locations the components are in then can be revised.
 void CandidateGenerator::conflictFromJustifications(const Candidate& failed,
                                                     const VexoFilters::Inconsistency& inconsistency,
                                                     const VexoScenarioManager::Scenario& scenario,
                                                     const VexoSystemModel::Bindings& bindings) {
-    const double time = inconsistency.time;
     TransitionSet conflict;
+    const auto collect = [&](const VexoJustification::Justification& justification) {
+        for (const auto& assumption : justification.getAssumptions()) {
+            if (!VexoUtilities::isGreater(assumption.first, inconsistency.time)) {
+                conflict.insert(assumption.second);
+            }
+        }
+    };
     if (inconsistency.failedConstraint != nullptr) {
-        bindings.getJustification(*inconsistency.failedConstraint).getTransitions(conflict, time);
+        collect(bindings.getJustification(*inconsistency.failedConstraint));
     }
     for (const VexoSystemModel::Variable* variable : inconsistency.variables) {
         if (const VexoValue::Value* value = bindings.get(*variable)) {
-            value->getJustification().getTransitions(conflict, time);
+            collect(value->getJustification());
         }
     }
     if (conflict.empty()) {
         return;
     }
-    expand(failed, time, scenario, [&](double, double threshold) { return siblings(conflict, threshold); });
+    expand(failed, inconsistency.time, scenario, bindings, [&](double time, double threshold) {
+        const HybridState* before = failed.getPreviousHybridState(time).first;
+        if (before == nullptr) {
+            return TransitionList();
+        }
+        TransitionSet held;
+        for (const Transition* assumed : conflict) {
+            if (before->getLocations().getLocation(assumed->getFrom().getComponent()) == &assumed->getFrom()) {
+                held.insert(assumed);
+            }
+        }
+        return siblings(held, threshold, bindings);
+    });
 }
 
 void CandidateGenerator::conflictFromDependencyGraph(const Candidate& failed,
                                                      const VexoFilters::Inconsistency& inconsistency,
-                                                     const VexoScenarioManager::Scenario& scenario) {
+                                                     const VexoScenarioManager::Scenario& scenario,
+                                                     const VexoSystemModel::Bindings& bindings) {
     const auto expandWith = [&](const DependencyGraph::LocationSet& locations) {
-        expand(failed, inconsistency.time, scenario,
-               [&](double time, double threshold) { return primaryTransitions(failed, locations, time, threshold); });
+        expand(failed, inconsistency.time, scenario, bindings, [&](double time, double threshold) {
+            return primaryTransitions(failed, locations, time, threshold, bindings);
+        });
     };
     if (inconsistency.failedConstraint != nullptr) {
         expandWith(completeDependencyGraph().getLocationDependencies(*inconsistency.failedConstraint));
@@ -105,7 +132,7 @@ void CandidateGenerator::conflictFromDependencyGraph(const Candidate& failed,
 }
 
 void CandidateGenerator::expand(const Candidate& candidate, double time, const VexoScenarioManager::Scenario& scenario,
-                                const Alternatives& alternatives) {
+                                const VexoSystemModel::Bindings& bindings, const Alternatives& alternatives) {
     const Parameters& parameters = Parameters::getInstance();
     const double minimum = parameters.getMinimumCandidateProbability();
     if (candidate.size() >= parameters.getMaximumCandidateSize() || candidate.getProbability() < minimum) {
@@ -120,22 +147,74 @@ void CandidateGenerator::expand(const Candidate& candidate, double time, const V
         return;
     }
     for (auto moment = scenario.begin(start); moment != scenario.end(time); ++moment) {
+        prepareGuards(candidate, moment->first, scenario, bindings);
         for (const Transition* alternative : alternatives(moment->first, threshold)) {
-            m_conflictSet.emplace(moment->first, alternative);
+            // A change the candidate already holds would only fail to fire a second time.
+            if (!candidate.hasTransition({moment->first, alternative})) {
+                m_conflictSet.emplace(moment->first, alternative);
+            }
+        }
+    }
+}
+
+// Guards are evaluated as the filter evaluates them when it decides the mode changes at `time`: the
+// commands and inputs reported then, and the autonomous values of the state before. The conflict was
+// read from the bindings before they are overwritten here.
+void CandidateGenerator::prepareGuards(const Candidate& candidate, double time,
+                                       const VexoScenarioManager::Scenario& scenario,
+                                       const VexoSystemModel::Bindings& bindings) const {
+    const VexoScenarioManager::Telemetry* telemetry = scenario.getTelemetry(time);
+    for (const VexoSystemModel::Command* command : m_model.getCommands()) {
+        bindings.set(*command, telemetry != nullptr && telemetry->getCommands().count(command) != 0);
+    }
+    for (const VexoSystemModel::Variable* variable : m_model.getVariablePartition().autonomous) {
+        bindings.initialize(*variable);
+    }
+    if (telemetry != nullptr) {
+        for (const auto& input : telemetry->getInputValues()) {
+            bindings.set(*input.first, *input.second);
+        }
+    }
+    if (const HybridState* before = candidate.getPreviousHybridState(time).first) {
+        before->restoreAutonomousValues(bindings);
+    }
+}
+
+// A command or guard that enables several transitions of a component makes the most probable its
+// nominal move (the one the filter takes); each other enabled transition is a fault at that time.
+void CandidateGenerator::addCommandedAlternatives(const VexoSystemModel::Location& location, double threshold,
+                                                  const VexoSystemModel::Bindings& bindings, TransitionList& found) {
+    TransitionList enabled;
+    const Transition* nominal = nullptr;
+    for (const Transition* transition : location.getGuardedTransitions()) {
+        if (!transition->getGuard()->isTrue(bindings)) {
+            continue;
+        }
+        enabled.push_back(transition);
+        if (nominal == nullptr || transition->getProbability() > nominal->getProbability()) {
+            nominal = transition;
+        }
+    }
+    for (const Transition* transition : enabled) {
+        if (transition != nominal && reaches(*transition, threshold)) {
+            found.push_back(transition);
         }
     }
 }
 
 // The conflict is walked in a run-stable order: when two of its transitions leave the same location,
 // which of them is proposed depends on the order.
-CandidateGenerator::TransitionList CandidateGenerator::siblings(const TransitionSet& conflict, double threshold) {
+CandidateGenerator::TransitionList CandidateGenerator::siblings(const TransitionSet& conflict, double threshold,
+                                                                const VexoSystemModel::Bindings& bindings) {
     const VexoReasoningEngine_Impl::TransitionIdentityLT identity;
     TransitionList ordered(conflict.begin(), conflict.end());
     std::sort(ordered.begin(), ordered.end(), identity);
     std::set<const Transition*, VexoReasoningEngine_Impl::TransitionIdentityLT> found(identity);
     for (const Transition* taken : ordered) {
         found.erase(taken);
-        for (const Transition* other : taken->getFrom().getUnguardedTransitions()) {
+        TransitionList others = taken->getFrom().getUnguardedTransitions();
+        addCommandedAlternatives(taken->getFrom(), threshold, bindings, others);
+        for (const Transition* other : others) {
             if (other != taken && reaches(*other, threshold)) {
                 found.insert(other);
             }
@@ -147,7 +226,7 @@ CandidateGenerator::TransitionList CandidateGenerator::siblings(const Transition
 CandidateGenerator::TransitionList
 CandidateGenerator::primaryTransitions(const Candidate& candidate,
                                        const VexoSystemModel::DependencyGraph::LocationSet& locations, double time,
-                                       double threshold) {
+                                       double threshold, const VexoSystemModel::Bindings& bindings) {
     TransitionList found;
     const HybridState* state = candidate.getPreviousHybridState(time).first;
     if (state == nullptr) {
@@ -164,6 +243,7 @@ CandidateGenerator::primaryTransitions(const Candidate& candidate,
                 found.push_back(alternative);
             }
         }
+        addCommandedAlternatives(*location, threshold, bindings, found);
     }
     return found;
 }
@@ -171,7 +251,9 @@ CandidateGenerator::primaryTransitions(const Candidate& candidate,
 double CandidateGenerator::maxStartTime(double time, const Candidate& candidate,
                                         const VexoScenarioManager::Scenario& scenario) const {
     const Parameters& parameters = Parameters::getInstance();
-    double start = candidate.getLatestUnguardedTransitionTime();
+    // Not bounded by the candidate's latest mode change: a fault that began earlier may be detected
+    // after it. The manager's covered test keeps a set of changes reached both ways from a second test.
+    double start = 0.0;
     if (parameters.getHistoryTime() != Parameters::UNLIMITED_HISTORY) {
         start = std::max(start, time - parameters.getHistoryTime());
     }

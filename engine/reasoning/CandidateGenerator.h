@@ -19,6 +19,7 @@ class Scenario;
 namespace VexoSystemModel {
 class Bindings;
 class HybridState;
+class Location;
 class SystemModel;
 } // namespace VexoSystemModel
 
@@ -68,13 +69,19 @@ private:
                                     const VexoScenarioManager::Scenario& scenario,
                                     const VexoSystemModel::Bindings& bindings);
     void conflictFromDependencyGraph(const Candidate& failed, const VexoFilters::Inconsistency& inconsistency,
-                                     const VexoScenarioManager::Scenario& scenario);
+                                     const VexoScenarioManager::Scenario& scenario,
+                                     const VexoSystemModel::Bindings& bindings);
     void expand(const Candidate& candidate, double time, const VexoScenarioManager::Scenario& scenario,
-                const Alternatives& alternatives);
-    static TransitionList siblings(const TransitionSet& conflict, double threshold);
+                const VexoSystemModel::Bindings& bindings, const Alternatives& alternatives);
+    void prepareGuards(const Candidate& candidate, double time, const VexoScenarioManager::Scenario& scenario,
+                       const VexoSystemModel::Bindings& bindings) const;
+    static void addCommandedAlternatives(const VexoSystemModel::Location& location, double threshold,
+                                         const VexoSystemModel::Bindings& bindings, TransitionList& found);
+    static TransitionList siblings(const TransitionSet& conflict, double threshold,
+                                   const VexoSystemModel::Bindings& bindings);
     static TransitionList primaryTransitions(const Candidate& candidate,
                                              const VexoSystemModel::DependencyGraph::LocationSet& locations,
-                                             double time, double threshold);
+                                             double time, double threshold, const VexoSystemModel::Bindings& bindings);
     const VexoSystemModel::DependencyGraph& completeDependencyGraph();
 
     VexoReasoningEngine_Impl::CandidateManager& m_manager;

@@ -51,14 +51,17 @@ CandidateManager::QueuePosition CandidateManager::findFirstAcceptable() {
     while (entry != m_queue.end()) {
         QueuePosition next = std::next(entry);
         const Candidate& candidate = entry->getCandidate();
+        QueuePosition successor = m_queue.end();
         if (isCovered(candidate)) {
-            const QueuePosition successor = discard(entry);
-            if (successor != m_queue.end() && (next == m_queue.end() || m_queue.key_comp()(*successor, *next))) {
-                next = successor;
-            }
+            successor = discard(entry);
         } else if (!VexoParameters::Parameters::getInstance().isGenerateUniqueCandidates() ||
                    !sharesDestinations(candidate)) {
             return entry;
+        } else {
+            successor = setAside(entry);
+        }
+        if (successor != m_queue.end() && (next == m_queue.end() || m_queue.key_comp()(*successor, *next))) {
+            next = successor;
         }
         if (timedOut()) {
             return m_queue.end();
@@ -113,6 +116,18 @@ void CandidateManager::index(const Candidate& candidate) {
 CandidateManager::QueuePosition CandidateManager::discard(QueuePosition position) {
     CandidateGeneratorPair entry = std::move(m_queue.extract(position).value());
     record(entry.takeCandidate());
+    return offer(entry.takeGenerator());
+}
+
+// A candidate passed over for leading where a current candidate leads stays queued on its own, so
+// that its generator goes on offering the other extensions of its conflict instead of waiting
+// behind it. Returns the generator's new queue position, as a discard does.
+CandidateManager::QueuePosition CandidateManager::setAside(QueuePosition position) {
+    if (position->getGenerator() == nullptr) {
+        return m_queue.end();
+    }
+    CandidateGeneratorPair entry = std::move(m_queue.extract(position).value());
+    enqueue(CandidateGeneratorPair(entry.takeCandidate()));
     return offer(entry.takeGenerator());
 }
 

@@ -64,6 +64,7 @@ private:
     QueuePosition findFirstAcceptable();
     void index(const Candidate& candidate);
     bool sharesDestinations(const Candidate& candidate) const;
+    QueuePosition setAside(QueuePosition entry);
     QueuePosition discard(QueuePosition entry);
     QueuePosition offer(std::unique_ptr<LazyCandidateGenerator> generator);
     QueuePosition enqueue(CandidateGeneratorPair entry);

@@ -73,6 +73,8 @@ void LazyCandidateGenerator::generateBatch() {
 
 // A change at or before the parent's oldest kept state has nothing to start from (its history was
 // truncated after the conflict was taken): it is dropped rather than built on a missing state.
+// The new candidate shares the parent's states up to its start, so that a later change of its own
+// may still go before that start.
 std::unique_ptr<LazyCandidateGenerator::Candidate> LazyCandidateGenerator::extend(const TimedTransition& change) const {
     const auto start = m_parent.getPreviousHybridState(change.first);
     if (start.first == nullptr) {
@@ -81,7 +83,7 @@ std::unique_ptr<LazyCandidateGenerator::Candidate> LazyCandidateGenerator::exten
     Candidate::TransitionMap transitions = m_parent.getTransitions();
     // A multimap puts the new change after any of the parent's changes at the same time.
     transitions.insert(change);
-    return std::make_unique<Candidate>(transitions, start.second, *start.first);
+    return std::make_unique<Candidate>(transitions, m_parent, start.second);
 }
 
 bool LazyCandidateGenerator::invariant() const {

@@ -7,7 +7,9 @@
 #include "loading/Parameters.h"
 #include "model/Command.h"
 #include "model/HybridState.h"
+#include "model/NameService.h"
 #include "model/SystemModel.h"
+#include "model/Transition.h"
 #include "model/Variable.h"
 #include "reasoning/ConsistencyTester.h"
 #include "values/Tolerance.h"
@@ -177,8 +179,23 @@ bool ReasoningEngine::testConsistencyAndUpdate(Candidate& candidate, double t) {
         return false;
     }
     m_generator->generatePotentialCandidates(candidate, *inconsistency, m_scenario, m_model.getBindings());
+    traceConflict(candidate, inconsistency->time);
     m_manager.removeCandidate(candidate);
     return true;
+}
+
+// The mode changes proposed in place of a failed candidate, so that a search that ends empty can
+// be followed in the trace.
+void ReasoningEngine::traceConflict(const Candidate& failed, double time) const {
+    const VexoSystemModel::NameService& names = VexoSystemModel::NameService::getInstance();
+    *m_trace << "   Conflict of ";
+    failed.print(*m_trace);
+    *m_trace << " at " << time << ":";
+    for (const auto& change : m_generator->getConflictSet()) {
+        *m_trace << " [ " << change.first << " " << names.getName(change.second->getFrom()) << " -> "
+                 << names.getName(change.second->getTo()) << "]";
+    }
+    *m_trace << '\n';
 }
 
 bool ReasoningEngine::enoughCandidates() const {

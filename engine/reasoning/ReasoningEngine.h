@@ -83,6 +83,7 @@ private:
     bool removeInconsistentCandidates(double t);
     void findNewConsistentCandidates(double t);
     bool testConsistencyAndUpdate(Candidate& candidate, double t);
+    void traceConflict(const Candidate& failed, double time) const;
     bool enoughCandidates() const;
 
     VexoSystemModel::SystemModel& m_model;

@@ -88,15 +88,17 @@ TEST_F(SystemLocationAdvancerTest, EqualCombinationsShareOneInternedObject) {
     EXPECT_EQ(&advancer->getReferenceSystemLocation(at(a[0], b[0])), &interned);
 }
 
-// a0 -> a1 when g > 5 (probability 0.1), a0 -> a2 when g > 0; b0 -> b1 always.
-TEST_F(SystemLocationAdvancerTest, FirstEnabledTakesTheFirstListedTransitionWhoseGuardHolds) {
-    transition(a[0], a[1], 0.1, op(VexoExpressionTreeNodes_Impl::GT, var(*g), constant(5)));
-    transition(a[0], a[2], 1.0, op(VexoExpressionTreeNodes_Impl::GT, var(*g), constant(0)));
+// a0 -> a1 when g > 0 (probability 0.1), a0 -> a2 when g > 5, a0 -> a1 when g > 7 (also 1, listed
+// later); b0 -> b1 always. Of the enabled transitions the most probable, first listed, is taken.
+TEST_F(SystemLocationAdvancerTest, FirstEnabledTakesTheMostProbableTransitionWhoseGuardHolds) {
+    transition(a[0], a[1], 0.1, op(VexoExpressionTreeNodes_Impl::GT, var(*g), constant(0)));
+    transition(a[0], a[2], 1.0, op(VexoExpressionTreeNodes_Impl::GT, var(*g), constant(5)));
+    transition(a[0], a[1], 1.0, op(VexoExpressionTreeNodes_Impl::GT, var(*g), constant(7)));
     transition(b[0], b[1], 1.0, always());
     const struct {
         double g;
         const Location* expectedA;
-    } cases[] = {{10.0, a[1]}, {3.0, a[2]}, {-1.0, a[0]}};
+    } cases[] = {{10.0, a[2]}, {6.0, a[2]}, {3.0, a[1]}, {-1.0, a[0]}};
     for (const auto& c : cases) {
         setReal(*g, c.g);
         for (const Location* inB : {b[0], static_cast<const Location*>(nullptr)}) {

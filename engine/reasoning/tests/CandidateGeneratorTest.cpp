@@ -73,17 +73,22 @@ TEST_F(CandidateGeneratorTest, DependencyGraphFollowsTheLocationsTheCandidateIsI
     EXPECT_EQ(conflictTexts(), (std::set<std::string>{"3:Pump.on->Pump.broken"}));
 }
 
-TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsTakenAtTheFailure) {
+TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsTakenUpToTheFailure) {
     parameters().setUsingDependencyGraphs(false);
     Candidate& nominal = nominalTestedThrough({0.0, 1.0});
     VexoJustification::LocationJustification because;
     because.addTransition(1.0, *open->getSelfTransition());
-    because.addTransition(0.0, *off->getSelfTransition()); // not at the failure time
+    // An earlier assumption (carried by a state variable) is revised too, while its location holds.
+    because.addTransition(0.0, *off->getSelfTransition());
+    // After the failure, and about a location the pump is not in: not revised.
+    because.addTransition(2.0, *on->getSelfTransition());
     bindings().setJustification(*readingCheck, because);
     generator.generatePotentialCandidates(nominal, Inconsistency(1.0, *readingCheck), scenario, bindings());
-    EXPECT_EQ(conflictTexts(), (std::set<std::string>{"0:Valve.open->Valve.closed", "0:Valve.open->Valve.stuck",
-                                                      "0:Valve.open->Valve.leaking", "1:Valve.open->Valve.closed",
-                                                      "1:Valve.open->Valve.stuck", "1:Valve.open->Valve.leaking"}));
+    EXPECT_EQ(conflictTexts(),
+              (std::set<std::string>{"0:Pump.off->Pump.broken", "0:Pump.off->Pump.on", "0:Valve.open->Valve.closed",
+                                     "0:Valve.open->Valve.stuck", "0:Valve.open->Valve.leaking",
+                                     "1:Pump.off->Pump.broken", "1:Pump.off->Pump.on", "1:Valve.open->Valve.closed",
+                                     "1:Valve.open->Valve.stuck", "1:Valve.open->Valve.leaking"}));
 
     // A real mode change in the conflict proposes the other ways out of its source, not itself.
     setReal(*reading, 1.0);
@@ -135,14 +140,16 @@ TEST_F(CandidateGeneratorTest, SizeAndProbabilityBoundWhatIsProposed) {
     }
 }
 
-TEST_F(CandidateGeneratorTest, NoModeChangeIsProposedBeforeTheCandidatesLatestOne) {
-    auto failed = candidate({{3.0, start}}, {2.0, 3.0, 4.0, 5.0}, open, on);
+// A fault that began earlier may be detected later than one the candidate already holds: a new
+// mode change may go before the candidate's latest one, down to the oldest state kept.
+TEST_F(CandidateGeneratorTest, AModeChangeMayBePlacedBeforeTheCandidatesLatestOne) {
+    auto failed = candidate({{3.0, start}}, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, open, on);
     generator.generatePotentialCandidates(*failed, Inconsistency(5.0, *readingCheck), scenario, bindings());
     std::set<double> times;
     for (const auto& change : generator.getConflictSet()) {
         times.insert(change.first);
     }
-    EXPECT_EQ(times, (std::set<double>{3.0, 4.0, 5.0}));
+    EXPECT_EQ(times, (std::set<double>{1.0, 2.0, 3.0, 4.0, 5.0}));
     manager.reset();
 }
 
@@ -161,7 +168,8 @@ TEST_F(CandidateGeneratorTest, EarliestStartTakesTheTightestBound) {
         double start;
     };
     const Case cases[] = {
-        {"unbounded: the latest mode change", -1.0, Parameters::UNBOUNDED, Parameters::UNBOUNDED, 0.5},
+        {"unbounded: from the start, also before the latest mode change", -1.0, Parameters::UNBOUNDED,
+         Parameters::UNBOUNDED, 0.0},
         {"history time 2 before 5", 2.0, Parameters::UNBOUNDED, Parameters::UNBOUNDED, 3.0},
         {"back across no command", -1.0, 0, Parameters::UNBOUNDED, 4.0},
         {"back across one command", -1.0, 1, Parameters::UNBOUNDED, 2.0},

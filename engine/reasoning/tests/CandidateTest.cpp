@@ -80,11 +80,15 @@ TEST_F(CandidateTest, ProbabilityIsTheProductOfTheTransitionsAndOneWhenEmpty) {
     EXPECT_TRUE(two.invariant());
 }
 
-TEST_F(CandidateTest, GuardedTransitionBreaksTheInvariant) {
+// A guarded transition that a candidate holds is a commanded fault: the part took it instead of the
+// nominal move its guard enabled, and its probability counts like any other mode change's.
+TEST_F(CandidateTest, GuardedTransitionIsACommandedFault) {
     const Transition* guarded = factory->createTransition(
-        *on, *off, 1.0, {}, factory->createConstraint(op(Code::EQUAL, v(*speed), c(0)), true, nullptr, false));
+        *on, *off, 0.25, {}, factory->createConstraint(op(Code::EQUAL, v(*speed), c(0)), true, nullptr, false));
     Candidate candidate({{1.0, guarded}}, 0.0, stateIn(off));
-    EXPECT_FALSE(candidate.invariant());
+    EXPECT_TRUE(candidate.invariant());
+    EXPECT_EQ(candidate.getProbability(), 0.25);
+    EXPECT_EQ(candidate.getUnguardedTransitions(1.0), Candidate::TransitionList{guarded});
 }
 
 TEST_F(CandidateTest, TransitionsAtATimeAreFoundWithinTolerance) {

@@ -42,8 +42,9 @@ TEST_P(ShippedScenarioTest, ShippedScenariosAreExplainedWithoutFaults) {
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScenarioTest, ::testing::Values("electrical", "tank"),
                          [](const auto& info) { return info.param; });
 
-// Relay1 is closed at 1 s but no current flows: the load has failed open (likelier than a
-// depleted battery), from 1 s at the latest, when the current should have appeared.
+// Relay1 is closed at 1 s but no current flows: the relay ignored the order (0.01), or the load
+// has failed open (0.005, likelier than a depleted battery), from 1 s at the latest, when the
+// current should have appeared.
 TEST_F(ExampleModelTest, ElectricalLoadWithoutCurrentAfterClosingIsDiagnosed) {
     load("electrical");
     run(reportScenarioText("0 OBSERVE Load.sensedCurrent 0\n1 COMMAND Relay1.cmdClose\n"
@@ -55,13 +56,13 @@ TEST_F(ExampleModelTest, ElectricalLoadWithoutCurrentAfterClosingIsDiagnosed) {
             best = candidate;
         }
     }
-    EXPECT_EQ(destinations(*best), std::vector<std::string>{"Load.failedOpen"});
+    EXPECT_EQ(destinations(*best), std::vector<std::string>{"Relay1.stuckOpen"});
     for (const Candidate* candidate : current()) {
         ASSERT_EQ(candidate->size(), 1u);
         EXPECT_LE(candidate->getTransitions().begin()->first, 1.0);
     }
     EXPECT_EQ(currentDestinations(),
-              (std::vector<std::vector<std::string>>{{"Battery.depleted"}, {"Load.failedOpen"}, {"Load.failedOpen"}}));
+              (std::vector<std::vector<std::string>>{{"Load.failedOpen"}, {"Load.failedOpen"}, {"Relay1.stuckOpen"}}));
 }
 
 // The level rises from the start although the valve was never commanded closed: it stuck closed.

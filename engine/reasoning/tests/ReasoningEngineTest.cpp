@@ -261,9 +261,11 @@ TEST_F(SensorTraceTest, TraceShowsEachTestedTimeAsWritten) {
                   ok +
                   "1\n      S.y\n         Predicted = 2\n         Observed  = 0\n         INCONSISTENT\n"
                   "      S in S.ok\n"
+                  "   Conflict of {} at 1: [ 0 S.ok -> S.dead] [ 1 S.ok -> S.dead]\n"
                   "For Candidate: {[ 0 S.ok -> S.dead]}\n   At the end of time: 0\n      S.y\n"
                   "         Predicted = 0\n         Observed  = 2.05\n         INCONSISTENT\n"
-                  "      S in S.dead\n" +
+                  "      S in S.dead\n"
+                  "   Conflict of {[ 0 S.ok -> S.dead]} at 0:\n" +
                   dead +
                   "1\n      S.y\n         Predicted = 0\n         Observed  = 0\n         CONSISTENT\n"
                   "      S in S.dead\n" +
