@@ -85,6 +85,7 @@ const std::map<std::string, Setter>& setters() {
         {"commandstobacktrackacross", &ParameterSetter::setCommandsToBacktrackAcross},
         {"systemlocationchangestobacktrackacross", &ParameterSetter::setSystemLocationChangesToBacktrackAcross},
         {"kalmanmeasurementupdate", &ParameterSetter::setKalmanMeasurementUpdate},
+        {"consistencycheck", &ParameterSetter::setConsistencyCheck},
     };
     return table;
 }
@@ -231,6 +232,13 @@ void ParameterSetter::setSystemLocationChangesToBacktrackAcross(const std::strin
 
 void ParameterSetter::setKalmanMeasurementUpdate(const std::string& value) {
     parameters().setKalmanMeasurementUpdate(truthWord(value, "Kalman measurement update"));
+}
+
+void ParameterSetter::setConsistencyCheck(const std::string& value) {
+    if (!same(value, "propagation") && !same(value, "exact")) {
+        refuse("consistency check");
+    }
+    parameters().setExactConsistency(same(value, "exact"));
 }
 
 } // namespace VexoParameters

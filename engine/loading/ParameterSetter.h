@@ -34,6 +34,7 @@ public:
     static void setCommandsToBacktrackAcross(const std::string& value);
     static void setSystemLocationChangesToBacktrackAcross(const std::string& value);
     static void setKalmanMeasurementUpdate(const std::string& value);
+    static void setConsistencyCheck(const std::string& value);
 };
 
 } // namespace VexoParameters

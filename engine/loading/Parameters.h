@@ -70,6 +70,8 @@ public:
     void setGenerateUniqueCandidates(bool unique) { m_generateUniqueCandidates = unique; }
     void setNumberOfConsistencyChecks(Count count);
     void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
+    // Exact: a candidate that propagation accepts must also have a witness (see WitnessSearch).
+    void setExactConsistency(bool exact) { m_exactConsistency = exact; }
 
     FilterType getFilterType() const { return m_filterType; }
     Count getMaximumCandidateCount() const { return m_maximumCandidateCount; }
@@ -91,6 +93,7 @@ public:
     bool isGenerateUniqueCandidates() const { return m_generateUniqueCandidates; }
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
     bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
+    bool isExactConsistency() const { return m_exactConsistency; }
 
     // Leaves the default generation time, both backtracking counts and the number
     // of potential candidates as they are.
@@ -124,6 +127,7 @@ private:
     bool m_generateUniqueCandidates;
     Count m_numberOfConsistencyChecks;
     bool m_kalmanMeasurementUpdate;
+    bool m_exactConsistency = false;
 };
 
 } // namespace VexoParameters
