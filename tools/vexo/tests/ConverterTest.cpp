@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -164,6 +165,27 @@ TEST_F(ConverterTest, AsciiToXmlToAsciiKeepsEveryShippedModel) {
             EXPECT_EQ(load(asciiModel, asciiHarness), original) << example << (nested ? " nested" : " flat");
         }
     }
+}
+
+// A parameter away from its default survives both conversions: the digest records whether all are
+// at their defaults.
+TEST_F(ConverterTest, ExactConsistencyCheckSurvivesConversion) {
+    const std::string model = dataFile("tank.vam");
+    const std::string harness = temporary(".vah");
+    {
+        std::ifstream shipped(dataFile("tank.vah"));
+        std::ofstream copy(harness);
+        copy << shipped.rdbuf() << "Parameter consistencyCheck exact\n";
+    }
+    const std::string xmlHarness = temporary(".vxh");
+    const std::string asciiHarness = temporary(".vah");
+    VexoWriters::Converter::convert({harness, xmlHarness, model, false});
+    VexoWriters::Converter::convert({xmlHarness, asciiHarness, model, false});
+    const auto original = load(model, harness);
+    EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
+    EXPECT_EQ(load(model, xmlHarness), original);
+    EXPECT_EQ(load(model, asciiHarness), original);
+    EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
 }
 
 TEST_F(ConverterTest, RefusesPairsOfExtensionsItCannotConvert) {
