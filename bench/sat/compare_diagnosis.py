@@ -19,11 +19,18 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+# A run that takes longer than this is stopped and shown as "timeout".
+LIMIT = [120.0]
+
+
 def timed(command, repeat):
     times = []
     for _ in range(repeat):
         start = time.perf_counter()
-        done = subprocess.run(command, capture_output=True, text=True)
+        try:
+            done = subprocess.run(command, capture_output=True, text=True, timeout=LIMIT[0])
+        except subprocess.TimeoutExpired:
+            return LIMIT[0], None
         times.append(time.perf_counter() - start)
     return statistics.median(times), done
 
@@ -33,14 +40,16 @@ def engine(vexo, model, harness, scenario, check, repeat, folder):
     with open(harness) as source, open(variant, "w") as target:
         target.write(source.read() + "Parameter consistencyCheck " + check + "\n")
     seconds, done = timed([vexo, "run", "--json", model, variant, scenario], repeat)
-    if done.returncode != 0:
-        return seconds, "error"
+    if done is None or done.returncode != 0:
+        return seconds, "timeout" if done is None else "error"
     candidates = json.loads(done.stdout).get("candidates", [])
     return seconds, str(len(candidates[0]["faults"])) if candidates else "none"
 
 
 def sat(python, model, scenario, repeat):
     seconds, done = timed([python, os.path.join(HERE, "minimal_diagnosis.py"), model, scenario], repeat)
+    if done is None:
+        return seconds, "timeout"
     return seconds, done.stdout.split()[0] if done.returncode == 0 and done.stdout else "error"
 
 
@@ -52,7 +61,7 @@ def observations(data, generated):
             folder = os.path.join(data, "benchmarks", circuit)
             yield (circuit, name, os.path.join(folder, circuit + ".vam"), os.path.join(folder, circuit + ".vah"),
                    os.path.join(folder, "scenarios", name + ".vas"))
-    for model in sorted(f for f in os.listdir(generated) if f.endswith(".vam")):
+    for model in sorted((f for f in os.listdir(generated) if f.endswith(".vam")), key=lambda f: int(f[1:-4])):
         stem = model[:-4]
         for faults in range(1, 6):
             variant = os.path.join(generated, "%s-f%d" % (stem, faults))
@@ -67,7 +76,9 @@ def main():
     # Debian's interpreter, where python3-pycosat installs the solver.
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--repeat", type=int, default=3, help="runs per measurement; the median is shown")
+    parser.add_argument("--timeout", type=float, default=LIMIT[0], help="seconds allowed to one run")
     arguments = parser.parse_args()
+    LIMIT[0] = arguments.timeout
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([arguments.bench, "--write-generated", folder], check=True)
         row = "%-8s %-16s %10s %5s %10s %5s %10s %5s"
