@@ -76,7 +76,13 @@ WitnessSearch::WitnessSearch(const Constraints& active, const Variables& variabl
 
 std::unique_ptr<VexoFilters::Inconsistency> WitnessSearch::refute(double time, const Observations& observed,
                                                                   VexoParameters::NoiseType noise) {
+    // Clones start without justification; the propagated values keep theirs for the conflicts.
     const Snapshot before = save();
+    for (std::size_t i = 0; i < m_variables.size(); ++i) {
+        if (before.values[i] != nullptr) {
+            before.values[i]->appendJustification(m_bindings.get(*m_variables[i])->getJustification());
+        }
+    }
     const bool found = exists(observed, noise);
     restore(before);
     if (found) {
