@@ -379,6 +379,8 @@ void generated(benchmark::State& state) {
     }
 }
 
+const int GENERATED_SIZES[] = {400, 1000};
+
 void registerShipped() {
     std::ifstream answers(DATA + "/benchmarks/expected.tsv");
     std::string line;
@@ -395,9 +397,28 @@ void registerShipped() {
     }
 }
 
+// The generated circuits as files, for comparing with other diagnosis programs
+// (bench/sat/compare_diagnosis.py): gGATES.vam, and gGATES-fFAULTS.vah and .vas.
+void writeGenerated(const std::string& folder) {
+    for (const int size : GENERATED_SIZES) {
+        const GeneratedCircuit circuit(size);
+        const std::string stem = folder + "/g" + std::to_string(size);
+        std::ofstream(stem + ".vam") << circuit.modelText();
+        for (int faults = 1; faults <= 5; ++faults) {
+            const std::string variant = stem + "-f" + std::to_string(faults);
+            std::ofstream(variant + ".vah") << circuit.harnessText(faults);
+            std::ofstream(variant + ".vas") << circuit.scenarioText(faults);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-generated") {
+        writeGenerated(argv[2]);
+        return 0;
+    }
     registerShipped();
     benchmark::RegisterBenchmark("Generated", generated)
         ->ArgsProduct({{20, 100, 400}, {1, 2}})

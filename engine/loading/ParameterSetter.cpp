@@ -92,6 +92,7 @@ const std::map<std::string, Setter>& setters() {
         {"systemlocationchangestobacktrackacross", &ParameterSetter::setSystemLocationChangesToBacktrackAcross},
         {"kalmanmeasurementupdate", &ParameterSetter::setKalmanMeasurementUpdate},
         {"missinginputs", &ParameterSetter::setMissingInputs},
+        {"consistencycheck", &ParameterSetter::setConsistencyCheck},
     };
     return table;
 }
@@ -287,6 +288,13 @@ void ParameterSetter::setMissingInputs(const std::string& value) {
     } else {
         refuse("missing inputs");
     }
+}
+
+void ParameterSetter::setConsistencyCheck(const std::string& value) {
+    if (!same(value, "propagation") && !same(value, "exact")) {
+        refuse("consistency check");
+    }
+    parameters().setExactConsistency(same(value, "exact"));
 }
 
 } // namespace VexoParameters

@@ -35,6 +35,7 @@ public:
     static void setSystemLocationChangesToBacktrackAcross(const std::string& value);
     static void setKalmanMeasurementUpdate(const std::string& value);
     static void setMissingInputs(const std::string& value);
+    static void setConsistencyCheck(const std::string& value);
 };
 
 } // namespace VexoParameters

@@ -45,6 +45,7 @@ void Parameters::reset() {
     m_maximumCandidatesToTry = DEFAULT_MAXIMUM_CANDIDATES_TO_TRY;
     m_kalmanMeasurementUpdate = DEFAULT_KALMAN_MEASUREMENT_UPDATE;
     m_missingInputs = DEFAULT_MISSING_INPUTS;
+    m_exactConsistency = false;
 }
 
 bool Parameters::areValuesDefault() const {
@@ -60,7 +61,8 @@ bool Parameters::areValuesDefault() const {
            m_maximumCandidateCount == DEFAULT_MAXIMUM_CANDIDATE_COUNT &&
            m_maximumCandidateGenerationTime == DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME &&
            m_maximumCandidatesToTry == DEFAULT_MAXIMUM_CANDIDATES_TO_TRY &&
-           m_kalmanMeasurementUpdate == DEFAULT_KALMAN_MEASUREMENT_UPDATE && m_missingInputs == DEFAULT_MISSING_INPUTS;
+           m_kalmanMeasurementUpdate == DEFAULT_KALMAN_MEASUREMENT_UPDATE &&
+           m_missingInputs == DEFAULT_MISSING_INPUTS && !m_exactConsistency;
 }
 
 bool Parameters::isCandidateGenerationBounded() const {

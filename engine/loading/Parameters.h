@@ -72,6 +72,8 @@ public:
     void setNumberOfConsistencyChecks(Count count);
     void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
     void setMissingInputs(MissingInputs missing) { m_missingInputs = missing; }
+    // Exact: a candidate that propagation accepts must also have a witness (see WitnessSearch).
+    void setExactConsistency(bool exact) { m_exactConsistency = exact; }
 
     FilterType getFilterType() const { return m_filterType; }
     Count getMaximumCandidateCount() const { return m_maximumCandidateCount; }
@@ -94,6 +96,7 @@ public:
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
     bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
     MissingInputs getMissingInputs() const { return m_missingInputs; }
+    bool isExactConsistency() const { return m_exactConsistency; }
 
     // Leaves the default generation time, both backtracking counts and the number
     // of potential candidates as they are.
@@ -128,6 +131,7 @@ private:
     Count m_numberOfConsistencyChecks;
     bool m_kalmanMeasurementUpdate;
     MissingInputs m_missingInputs;
+    bool m_exactConsistency = false;
 };
 
 } // namespace VexoParameters

@@ -13,6 +13,7 @@
 #include "model/NameService.h"
 #include "reasoning/Candidate.h"
 #include "reasoning/PredictionComparator.h"
+#include "reasoning/WitnessSearch.h"
 #include "values/NoiseComparison.h"
 #include "values/Tolerance.h"
 #include "values/Value.h"
@@ -79,6 +80,11 @@ ConsistencyTester::testConsistencyAtTime(Candidate& candidate, double time, doub
                 found = std::make_unique<Inconsistency>(time, disagreeing);
             }
         }
+    }
+    if (!found && VexoParameters::Parameters::getInstance().isExactConsistency()) {
+        const auto active = m_filter.activeConstraints(state.getLocations());
+        found = WitnessSearch(active, variables, bindings)
+                    .refute(time, current.getOutputValues(), VexoParameters::Parameters::getInstance().getNoiseType());
     }
     trace(candidate, time, found.get(), current, bindings);
     return found;

@@ -117,6 +117,9 @@ HarnessWriter::Pairs HarnessWriter::parameters() {
     if (p.getBacktrackingLocationCount() != P::DEFAULT_BACKTRACKING_LOCATION_COUNT) {
         result.emplace_back("systemLocationChangesToBacktrackAcross", countText(p.getBacktrackingLocationCount()));
     }
+    if (p.isExactConsistency()) {
+        result.emplace_back("consistencyCheck", "exact");
+    }
     if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES) {
         result.emplace_back("numberOfPotentialCandidatesToGenerate",
                             countText(p.getNumberOfPotentialCandidateToGenerate()));

@@ -76,6 +76,7 @@ const Case LINE_CHECKS[] = {
      "Invalid value for test-newer-candidates-first parameter in harness file"},
     {"Parameter commandstobacktrackacross 3x",
      "Invalid value for commands-to-backtrack-across parameter in harness file"},
+    {"Parameter consistencycheck exactly", "Invalid value for consistency check parameter in harness file"},
 };
 
 class HarnessLineTest : public HarnessTest, public ::testing::WithParamInterface<Case> {};
@@ -111,6 +112,18 @@ TEST_F(HarnessTest, ParameterWordsInAnyLetterCase) {
     EXPECT_FALSE(parameters().isUsingDependencyGraphs());
     EXPECT_EQ(parameters().getBacktrackingLocationCount(), 4u);
     EXPECT_FALSE(parameters().areValuesDefault());
+}
+
+TEST_F(HarnessTest, ConsistencyCheckIsPropagationUnlessExactIsAsked) {
+    EXPECT_FALSE(parameters().isExactConsistency());
+    ASSERT_EQ(harness("Parameter ConsistencyCheck EXACT\n"), "");
+    EXPECT_TRUE(parameters().isExactConsistency());
+    EXPECT_FALSE(parameters().areValuesDefault());
+    ASSERT_EQ(harness("Parameter consistencycheck propagation\n"), "");
+    EXPECT_FALSE(parameters().isExactConsistency());
+    ASSERT_EQ(harness("Parameter consistencycheck exact\n"), "");
+    parameters().reset();
+    EXPECT_FALSE(parameters().isExactConsistency());
 }
 
 TEST_F(HarnessTest, ResetKeepsBacktrackingCountsAndGenerationDefault) {
