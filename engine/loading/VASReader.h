@@ -25,15 +25,11 @@ private:
     void observe(const ScenarioElement& element, const std::string& prefix);
     void command(const ScenarioElement& element, const std::string& prefix);
     void resetState(const ScenarioElement& element, const std::string& prefix);
-<<<<<<< HEAD
+    void readFailure() const;
 
     // The time of the newest element read by any call.
     double m_latest = 0.0;
-=======
-    void readFailure() const;
-
     bool m_atStart = true;
->>>>>>> hostile-input
 };
 
 } // namespace VexoReaders_Impl
