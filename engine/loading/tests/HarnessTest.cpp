@@ -85,6 +85,9 @@ TEST_F(HarnessTest, LineChecksRefuseWithTheirMessages) {
         if (expected.find("FILE") != std::string::npos) {
             expected.replace(expected.find("FILE"), 4, file);
         }
+        // The bad declaration is on the third line; its first word names it.
+        const std::string lines = c.lines;
+        expected = file + ":3: " + lines.substr(0, lines.find(' ')) + ": " + expected;
         m_state.reset(m_reader.initializeModel(*m_model, file));
         EXPECT_EQ(m_state, nullptr) << c.lines;
         EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.lines;
@@ -189,9 +192,15 @@ TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise) {
 }
 
 TEST_F(HarnessTest, MissingInitialConditionsAreRefused) {
-    EXPECT_EQ(loadHarness("StateVariable P.h 1\n"), "At least one initial location or value is missing");
+    // Known only at the end of the file, which is where the message points.
+    std::string message = loadHarness("StateVariable P.h 1\n");
+    EXPECT_EQ(message, m_files.back() +
+                           ":1: At least one initial location or value is missing: no initial location for "
+                           "Component 'P'");
     SetUp();
-    EXPECT_EQ(loadHarness("Component P on\n"), "At least one initial location or value is missing");
+    message = loadHarness("Component P on\n\n");
+    EXPECT_EQ(message, m_files.back() + ":2: At least one initial location or value is missing: no initial value for "
+                                        "StateVariable 'P.h'");
 }
 
 class RunInitializerTest : public HarnessTest {};

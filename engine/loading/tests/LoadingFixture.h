@@ -55,6 +55,11 @@ protected:
         return m_reader.getErrorMessage();
     }
 
+    // How the ASCII readers place a message: the file written last, the declaration's line and first word.
+    std::string placed(int line, const std::string& kind, const std::string& message) const {
+        return m_files.back() + ":" + std::to_string(line) + ": " + kind + ": " + message;
+    }
+
     std::string loadHarness(const std::string& text) {
         m_state.reset(m_reader.initializeModel(*m_model, writeFile(text, ".vah")));
         return m_state ? "" : m_reader.getErrorMessage();

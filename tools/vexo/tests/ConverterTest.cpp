@@ -336,7 +336,8 @@ TEST_F(ConverterTest, LoadFailuresCarryTheReadersMessage) {
         {{"/nonexistent/a.vam", "b.vxm", "", false}, "Unable to open model file: /nonexistent/a.vam"},
         {{dataFile("tank.vah"), "b.vxh", "", false}, "A harness needs its model: give --model"},
         {{dataFile("tank.vah"), "b.vxh", dataFile("electrical.vam"), false},
-         "Loading ASCII Harness - Cannot find Component 'Tank' specified in harness file"},
+         dataFile("tank.vah") + ":1: Component: Loading ASCII Harness - Cannot find Component 'Tank' specified in "
+                                "harness file"},
     };
     for (const auto& c : cases) {
         try {
