@@ -19,7 +19,7 @@ void VAMReader::parse() {
     }
     // A pushed-back word at the very end still counts: it is a declaration with nothing after it.
     while (!m_input.eof() || !m_pushedBack.empty()) {
-        const std::size_t start = m_pushedBack.empty() ? m_source.nextWordPosition() : m_pushedBackAt;
+        m_start = m_pushedBack.empty() ? m_source.nextWordPosition() : m_pushedBackAt;
         const std::string typeWord = readTypeWord();
         if (typeWord.empty()) {
             return;
@@ -27,7 +27,7 @@ void VAMReader::parse() {
         try {
             readDeclaration(typeWord);
         } catch (const std::exception& e) {
-            throw std::runtime_error(m_source.where(start) + ": " + typeWord + ": " + e.what() +
+            throw std::runtime_error(m_source.where(m_start) + ": " + typeWord + ": " + e.what() +
                                      MessageHints::forDeclaration(typeWord, e.what()));
         }
     }
@@ -197,6 +197,11 @@ void VAMReader::readTransition() {
     std::string guard;
     std::string reset;
     fields >> guard >> reset;
+    std::string extra;
+    if (fields >> extra) {
+        m_warnings.push_back(m_source.where(m_start) + ": Transition: '" + extra +
+                             "' after the reset is ignored (blanks separate the fields, and the reset is the last one)");
+    }
     m_loader->createTransition(from, to, probability.second, guard == "UNGUARDED" ? "" : guard, reset);
 }
 

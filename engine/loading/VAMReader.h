@@ -40,6 +40,8 @@ private:
     std::unique_ptr<VexoLoaders::SystemModelLoader> m_loader;
     std::string m_pushedBack;
     std::size_t m_pushedBackAt = 0;
+    // Where the declaration being read starts.
+    std::size_t m_start = 0;
 };
 
 } // namespace VexoReaders_Impl
