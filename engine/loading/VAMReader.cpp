@@ -199,8 +199,9 @@ void VAMReader::readTransition() {
     fields >> guard >> reset;
     std::string extra;
     if (fields >> extra) {
-        m_warnings.push_back(m_source.where(m_start) + ": Transition: '" + extra +
-                             "' after the reset is ignored (blanks separate the fields, and the reset is the last one)");
+        m_warnings.push_back(
+            m_source.where(m_start) + ": Transition: '" + extra +
+            "' after the reset is ignored (blanks separate the fields, and the reset is the last one)");
     }
     m_loader->createTransition(from, to, probability.second, guard == "UNGUARDED" ? "" : guard, reset);
 }
