@@ -9,6 +9,7 @@
 #include "model/Covariance.h"
 #include "model/HybridState.h"
 #include "model/Location.h"
+#include "model/NameService.h"
 #include "model/SystemLocation.h"
 #include "model/SystemModel.h"
 #include "model/Variable.h"
@@ -115,18 +116,38 @@ bool RunInitializer::isInput(const Variable& variable) const { return variable.i
 
 bool RunInitializer::isOutput(const Variable& variable) const { return variable.isOutput(); }
 
-bool RunInitializer::allStateVariablesInitialized() const {
-    return std::all_of(m_initialValues.begin(), m_initialValues.end(),
-                       [](const ValueMap::value_type& entry) { return entry.second != nullptr; });
-}
+bool RunInitializer::allStateVariablesInitialized() const { return missingInitialValue() == nullptr; }
 
-bool RunInitializer::allComponentsInitialized() const {
-    for (const auto* component : m_model.getComponents()) {
-        if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr) {
-            return false;
+bool RunInitializer::allComponentsInitialized() const { return missingInitialLocation() == nullptr; }
+
+const Variable* RunInitializer::missingInitialValue() const {
+    for (const auto& entry : m_initialValues) {
+        if (entry.second == nullptr) {
+            return entry.first;
         }
     }
-    return true;
+    return nullptr;
+}
+
+const VexoSystemModel::Component* RunInitializer::missingInitialLocation() const {
+    for (const auto* component : m_model.getComponents()) {
+        if (!component->getLocations().empty() && getInitialLocation(*component) == nullptr) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+// Names the first item without an initial location or value, so the author knows which line to add.
+std::string RunInitializer::describeMissing() const {
+    const auto& names = VexoSystemModel::NameService::getInstance();
+    if (const auto* component = missingInitialLocation()) {
+        return "no initial location for Component '" + names.getName(*component) + "'";
+    }
+    if (const auto* variable = missingInitialValue()) {
+        return "no initial value for StateVariable '" + names.getName(*variable) + "'";
+    }
+    return "";
 }
 
 namespace {
@@ -152,7 +173,7 @@ VexoSystemModel::Covariance* RunInitializer::createCovariance() const {
 
 VexoSystemModel::HybridState* RunInitializer::createHybridState() {
     if (!allComponentsInitialized() || !allStateVariablesInitialized()) {
-        throw std::runtime_error("At least one initial location or value is missing");
+        throw std::runtime_error("At least one initial location or value is missing: " + describeMissing());
     }
     if (m_hybridStateCreated) {
         throw std::runtime_error("Only one HybridState can be created.");

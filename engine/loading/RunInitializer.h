@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VexoSystemModel {
@@ -56,6 +57,9 @@ private:
     using NoiseMap = std::map<const VexoSystemModel::Variable*, double>;
 
     bool isState(const VexoSystemModel::Variable& variable) const;
+    const VexoSystemModel::Variable* missingInitialValue() const;
+    const VexoSystemModel::Component* missingInitialLocation() const;
+    std::string describeMissing() const;
 
     VexoSystemModel::SystemModel& m_model;
     std::vector<const VexoSystemModel::Location*> m_initialLocations;

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "loading/ByteOrderMark.h"
+#include "loading/MessageHints.h"
 #include "loading/ParameterSetter.h"
 #include "model/Component.h"
 #include "model/Covariance.h"
@@ -38,26 +38,36 @@ double readNoise(const std::string& text, const char* failure) {
 } // namespace
 
 VAHReader::VAHReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
-    : HarnessReader(fileName, model), m_input(fileName),
+    : HarnessReader(fileName, model), m_source(fileName), m_input(m_source.stream()),
       m_initializer(std::make_unique<VexoLoaders::RunInitializer>(model)) {}
 
 VexoSystemModel::HybridState* VAHReader::parse() {
     parseInput();
     m_model.setCovariance(m_initializer->createCovariance());
-    return m_initializer->createHybridState();
+    try {
+        return m_initializer->createHybridState();
+    } catch (const std::exception& e) {
+        // What is missing is known only at the end of the file.
+        throw std::runtime_error(m_source.whereEnd() + ": " + e.what());
+    }
 }
 
 void VAHReader::parseInput() {
-    if (!m_input.is_open()) {
+    if (!m_source.isOpen()) {
         throw std::runtime_error("Unable to open harness file: " + m_fileName);
     }
-    skipByteOrderMark(m_input);
     while (!m_input.eof()) {
+        const std::size_t start = m_source.nextWordPosition();
         const std::string typeWord = readTypeWord();
         if (typeWord.empty()) {
             return;
         }
-        readDeclaration(typeWord);
+        try {
+            readDeclaration(typeWord);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(m_source.where(start) + ": " + typeWord + ": " + e.what() +
+                                     MessageHints::forDeclaration(typeWord, e.what()));
+        }
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 
 #include "loading/HarnessReader.h"
 #include "loading/RunInitializer.h"
+#include "loading/SourceText.h"
 
 namespace VexoReaders_Impl {
 
@@ -29,7 +30,8 @@ private:
     void readParameter();
     const VexoSystemModel::Variable& findVariable(const std::string& name) const;
 
-    std::ifstream m_input;
+    SourceText m_source;
+    std::istream& m_input;
     std::unique_ptr<VexoLoaders::RunInitializer> m_initializer;
 };
 

@@ -4,27 +4,32 @@
 #include <stdexcept>
 #include <vector>
 
-#include "loading/ByteOrderMark.h"
+#include "loading/MessageHints.h"
 #include "values/StringUtilities.h"
 
 namespace VexoReaders_Impl {
 
 VAMReader::VAMReader(const std::string& fileName, VexoSystemModel::SystemModel& model)
-    : ModelReader(fileName, model), m_input(fileName),
+    : ModelReader(fileName, model), m_source(fileName), m_input(m_source.stream()),
       m_loader(std::make_unique<VexoLoaders::SystemModelLoader>(model, true)) {}
 
 void VAMReader::parse() {
-    if (!m_input.is_open()) {
+    if (!m_source.isOpen()) {
         throw std::runtime_error("Unable to open model file: " + m_fileName);
     }
-    skipByteOrderMark(m_input);
     // A pushed-back word at the very end still counts: it is a declaration with nothing after it.
     while (!m_input.eof() || !m_pushedBack.empty()) {
+        m_start = m_pushedBack.empty() ? m_source.nextWordPosition() : m_pushedBackAt;
         const std::string typeWord = readTypeWord();
         if (typeWord.empty()) {
             return;
         }
-        readDeclaration(typeWord);
+        try {
+            readDeclaration(typeWord);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(m_source.where(m_start) + ": " + typeWord + ": " + e.what() +
+                                     MessageHints::forDeclaration(typeWord, e.what()));
+        }
     }
 }
 
@@ -134,12 +139,14 @@ void VAMReader::readConstant() {
 void VAMReader::readConstraint() {
     const std::string expression = readToken();
     const std::string location = readToken();
+    const std::size_t flagAt = m_source.nextWordPosition();
     const std::string flag = readToken();
     std::string assignment = "false";
     if (VexoUtilities::isTrue(flag.c_str())) {
         assignment = "true";
     } else if (!VexoUtilities::isFalse(flag.c_str())) {
         m_pushedBack = flag;
+        m_pushedBackAt = flagAt;
     }
     m_loader->createConstraint(expression, location == "NONE" ? "" : location, assignment);
 }
@@ -190,6 +197,12 @@ void VAMReader::readTransition() {
     std::string guard;
     std::string reset;
     fields >> guard >> reset;
+    std::string extra;
+    if (fields >> extra) {
+        m_warnings.push_back(
+            m_source.where(m_start) + ": Transition: '" + extra +
+            "' after the reset is ignored (blanks separate the fields, and the reset is the last one)");
+    }
     m_loader->createTransition(from, to, probability.second, guard == "UNGUARDED" ? "" : guard, reset);
 }
 

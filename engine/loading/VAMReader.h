@@ -1,10 +1,12 @@
 #pragma once
 
-#include <fstream>
+#include <cstddef>
+#include <istream>
 #include <memory>
 #include <string>
 
 #include "loading/ModelReader.h"
+#include "loading/SourceText.h"
 #include "loading/SystemModelLoader.h"
 
 namespace VexoReaders_Impl {
@@ -33,9 +35,13 @@ private:
     void readVariable();
     [[noreturn]] void unexpectedEnd() const;
 
-    std::ifstream m_input;
+    SourceText m_source;
+    std::istream& m_input;
     std::unique_ptr<VexoLoaders::SystemModelLoader> m_loader;
     std::string m_pushedBack;
+    std::size_t m_pushedBackAt = 0;
+    // Where the declaration being read starts.
+    std::size_t m_start = 0;
 };
 
 } // namespace VexoReaders_Impl

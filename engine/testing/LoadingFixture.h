@@ -33,6 +33,11 @@ protected:
     std::string loadModel(const std::string& text);
     std::string loadHarness(const std::string& text);
 
+    // How the ASCII readers place a message: the file written last, the declaration's line and first word.
+    std::string placed(int line, const std::string& kind, const std::string& message) const {
+        return m_files.back() + ":" + std::to_string(line) + ": " + kind + ": " + message;
+    }
+
     // A shipped example model file.
     static std::string dataFile(const std::string& name);
 

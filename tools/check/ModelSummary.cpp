@@ -7,6 +7,7 @@
 #include "loading/Parameters.h"
 #include "loading/Scenario.h"
 #include "model/Component.h"
+#include "model/Constraint.h"
 #include "model/Location.h"
 #include "model/NameService.h"
 #include "model/SystemModel.h"
@@ -14,6 +15,7 @@
 #include "model/Variable.h"
 #include "model/VariablePartition.h"
 #include "values/DomainType.h"
+#include "values/ExpressionNode.h"
 
 namespace {
 
@@ -28,6 +30,27 @@ void printNames(std::ostream& out, const char* label, const List& variables) {
         out << " " << names().getName(*variable);
     }
     out << "\n";
+}
+
+std::string transitionText(const VexoSystemModel::Transition& transition) {
+    return "transition " + names().getName(transition.getFrom()) + " -> " + names().getName(transition.getTo());
+}
+
+std::string expressionText(const VexoSystemModel::Constraint& constraint) {
+    return constraint.getExpression()->toString(true);
+}
+
+const char* filterWord(VexoParameters::FilterType type) {
+    switch (type) {
+    case VexoParameters::SOLVED_CONSTRAINT_SYSTEM:
+        return "solvedconstraints";
+    case VexoParameters::EQUATION_SYSTEM:
+        return "equationsystem";
+    case VexoParameters::KALMAN_FILTER:
+        return "kalmanfilter";
+    default:
+        return "constraints";
+    }
 }
 
 std::string countText(VexoParameters::Parameters::Count count) {
@@ -180,4 +203,69 @@ void ModelSummary::printScenario(std::ostream& out, const VexoScenarioManager::S
         observations += entry.second->getInputValues().size() + entry.second->getOutputValues().size();
     }
     out << "\n  " << commands << " commands, " << observations << " observations\n";
+}
+
+// A bare Real variable as a guard is no condition, and a reset of a variable without a derivative is not kept.
+void ModelSummary::printModelWarnings(std::ostream& out) const {
+    for (const auto* transition : m_model.getTransitions()) {
+        const auto* guard = transition->getGuard();
+        if (guard != nullptr && guard->getExpression()->isVariable() && guard->getVariables().size() == 1 &&
+            (*guard->getVariables().begin())->getType() == VexoValue::REAL) {
+            out << "  Warning: " << transitionText(*transition) << ": its guard '" << expressionText(*guard)
+                << "' is a Real variable, not a condition (write a comparison such as " << expressionText(*guard)
+                << ">=1)\n";
+        }
+        for (const auto& reset : transition->getResets()) {
+            if (reset.first->getDerivative() == nullptr) {
+                out << "  Warning: " << transitionText(*transition) << " resets '" << names().getName(*reset.first)
+                    << "', which is not a state variable: the value does not last\n";
+            }
+        }
+    }
+}
+
+// The filters other than constraints solve equalities only.
+void ModelSummary::printHarnessWarnings(std::ostream& out) const {
+    const auto filter = VexoParameters::Parameters::getInstance().getFilterType();
+    if (filter == VexoParameters::CONSTRAINT_SYSTEM) {
+        return;
+    }
+    VexoSystemModel::SystemModel::ConstraintList all;
+    m_model.getAllConstraints(all);
+    for (const auto* constraint : all) {
+        const std::string text = expressionText(*constraint);
+        if (text.find_first_of("<>") != std::string::npos || text.find("!=") != std::string::npos) {
+            out << "  Warning: the " << filterWord(filter) << " filter ignores the inequality constraint '" << text
+                << "'\n";
+        }
+    }
+}
+
+void ModelSummary::printScenarioWarnings(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const {
+    for (const auto* input : m_model.getVariablePartition().inputs) {
+        std::size_t missing = 0;
+        std::size_t observed = 0;
+        double first = 0.0;
+        // Only times that give some reading can miss an input.
+        for (const auto& entry : scenario) {
+            const auto& inputs = entry.second->getInputValues();
+            if (inputs.empty() && entry.second->getOutputValues().empty()) {
+                continue;
+            }
+            ++observed;
+            if (inputs.count(input) == 0 && missing++ == 0) {
+                first = entry.first;
+            }
+        }
+        if (missing > 0) {
+            out << "  Warning: input '" << names().getName(*input) << "' has no value at " << missing << " of "
+                << observed << " times with readings (first at " << first << ")\n";
+        }
+    }
+    const auto& parameters = VexoParameters::Parameters::getInstance();
+    if (parameters.getHistoryTime() == VexoParameters::Parameters::UNLIMITED_HISTORY &&
+        scenario.size() > LONG_SCENARIO_TIMES) {
+        out << "  Warning: historyTime is unbounded over " << scenario.size()
+            << " times: each step may search back to the start; set historyTime (seconds)\n";
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 
 namespace VexoSystemModel {
@@ -18,6 +19,13 @@ public:
     void printModel(std::ostream& out) const;
     void printHarness(std::ostream& out) const;
     void printScenario(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const;
+    // Accepted input the engine cannot use well: one "  Warning: " line each.
+    void printModelWarnings(std::ostream& out) const;
+    void printHarnessWarnings(std::ostream& out) const;
+    void printScenarioWarnings(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const;
+
+    // Beyond this many scenario times, an unbounded history is worth a warning.
+    static constexpr std::size_t LONG_SCENARIO_TIMES = 100;
 
 private:
     void printComponents(std::ostream& out) const;

@@ -49,6 +49,7 @@ void check(const CheckFiles& files) {
     std::cout << "Model: " << files.model << "\n";
     printWarnings(reader);
     summary.printModel(std::cout);
+    summary.printModelWarnings(std::cout);
     if (files.harness.empty()) {
         return;
     }
@@ -60,6 +61,7 @@ void check(const CheckFiles& files) {
     std::cout << "Harness: " << files.harness << "\n";
     printWarnings(reader);
     summary.printHarness(std::cout);
+    summary.printHarnessWarnings(std::cout);
     if (files.scenario.empty()) {
         return;
     }
@@ -71,6 +73,7 @@ void check(const CheckFiles& files) {
     readScenario(*scenarioReader);
     std::cout << "Scenario: " << files.scenario << "\n";
     summary.printScenario(std::cout, scenario);
+    summary.printScenarioWarnings(std::cout, scenario);
 }
 
 } // namespace

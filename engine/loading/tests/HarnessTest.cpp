@@ -88,6 +88,9 @@ TEST_P(HarnessLineTest, LineChecksRefuseWithTheirMessages) {
     if (expected.find("FILE") != std::string::npos) {
         expected.replace(expected.find("FILE"), 4, file);
     }
+    // The bad declaration is on the third line; its first word names it.
+    const std::string lines = GetParam().lines;
+    expected = file + ":3: " + lines.substr(0, lines.find(' ')) + ": " + expected;
     m_state.reset(m_reader.initializeModel(*m_model, file));
     EXPECT_EQ(m_state, nullptr);
     EXPECT_EQ(m_reader.getErrorMessage(), expected);
@@ -204,15 +207,17 @@ TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise) {
     EXPECT_DOUBLE_EQ(m_model->getCovariance().getSensorNoise()(0, 0), 1e-8);
 }
 
-class HarnessInitialConditionTest : public HarnessTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(HarnessInitialConditionTest, MissingInitialConditionsAreRefused) {
-    EXPECT_EQ(loadHarness(GetParam()), "At least one initial location or value is missing");
+TEST_F(HarnessTest, MissingInitialConditionsAreRefused) {
+    // Known only at the end of the file, which is where the message points.
+    std::string message = loadHarness("StateVariable P.h 1\n");
+    EXPECT_EQ(message, m_files.back() +
+                           ":1: At least one initial location or value is missing: no initial location for "
+                           "Component 'P'");
+    startOver();
+    message = loadHarness("Component P on\n\n");
+    EXPECT_EQ(message, m_files.back() + ":2: At least one initial location or value is missing: no initial value for "
+                                        "StateVariable 'P.h'");
 }
-
-INSTANTIATE_TEST_SUITE_P(Harnesses, HarnessInitialConditionTest,
-                         ::testing::Values("StateVariable P.h 1\n", "Component P on\n"),
-                         [](const auto& info) { return caseName(info.index, info.param); });
 
 class RunInitializerTest : public HarnessTest {};
 

@@ -95,11 +95,13 @@ TEST_F(LongChainTest, LongEnumerationSumIsClassifiedAndNarrowed) {
 }
 
 TEST_F(LongChainTest, SumsOfDifferentDomainsStayIncomparable) {
-    EXPECT_EQ(loadModel("Domain Mode Enumeration ( up down )\nDomain Other Enumeration ( left right )\n"
-                        "Variable m Enumeration false Mode\nConstraint m=" +
-                        chain("up", "+", "up") + "+left NONE\n"),
-              "In expression 'm=" + chain("up", "+", "up") +
-                  "+left': Attempt to apply equality operator '=' to uncomparable operands");
+    const std::string message =
+        loadModel("Domain Mode Enumeration ( up down )\nDomain Other Enumeration ( left right )\n"
+                  "Variable m Enumeration false Mode\nConstraint m=" +
+                  chain("up", "+", "up") + "+left NONE\n");
+    EXPECT_EQ(message, placed(4, "Constraint",
+                              "In expression 'm=" + chain("up", "+", "up") +
+                                  "+left': Attempt to apply equality operator '=' to uncomparable operands"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 
 #include "loading/DomainCreator.h"
@@ -48,7 +49,7 @@ const Case DECLARATIONS[] = {
     {"Transition C.a C.b 1 UNGUARDED x", "For Transition between C.a and C.b\n\nReset Condition is not an Operator"},
     {"Transition C.a C.b 1 UNGUARDED x=[1,2]",
      "For Transition between C.a and C.b\n\nReset Condition Error - Left and right hand sides are different types"},
-    {"Variable v Boolean false E\nDomain E Interval 0 1", "Unable to find Domain 'E' for Variable 'v'"},
+    {"Domain E Interval 0 1\nVariable v Boolean false F", "Unable to find Domain 'F' for Variable 'v'"},
     {"Domain E Interval 0 1\nVariable v Boolean false E", "Boolean Variables 'v' cannot have a Domain"},
     {"Variable v Enumeration false NONE", "Enumeration Variables 'v' must have an EnumerationDomain"},
     {"Domain E Interval 0 1\nVariable v Enumeration false E",
@@ -74,26 +75,33 @@ const Case DECLARATIONS[] = {
 class ModelFileDeclarationTest : public ModelFileTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ModelFileDeclarationTest, CreatorsRefuseBadDeclarations) {
-    EXPECT_EQ(loadModel(std::string(BASE) + GetParam().text + "\n"), GetParam().expected);
+    const std::string text = GetParam().text;
+    const std::string message = loadModel(std::string(BASE) + text + "\n");
+    // The bad declaration is the last one, after the seven lines of BASE.
+    const std::string last = text.substr(text.rfind('\n') + 1);
+    const int line = 8 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(message, placed(line, last.substr(0, last.find(' ')), GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, ModelFileDeclarationTest, ::testing::ValuesIn(DECLARATIONS), textName);
 
+#define NUMBER_HINT " (hint: a number is written as a plain decimal, such as 0.5 or 1e-3)"
+
 const Case LAYOUTS[] = {
-    {"Domain E Enumeration (On Off)", " Missing '(' before enumeration domain values for domain: E"},
-    {"Variable v Real TRUE NONE", "Invalid Boolean value for State property of Variable: v"},
-    {"Transition C.a C.b likely UNGUARDED", "Read failure"},
-    {"Domain E Interval low 1", "Read failure"},
-    {"Constant k Real", "Read failure"},
-    {"Constant k Real nan", "Read failure"},
-    {"Constant k Interval 0 inf", "Read failure"},
-    {"Domain E Interval 0x1 2", "Read failure"},
-    {"Transition C.a C.b nan UNGUARDED", "Read failure"},
-    {"Widget w", "Unknown Object Type: Widget in model file: FILE"},
+    {"Domain E Enumeration (On Off)", "FILE:8: Domain:  Missing '(' before enumeration domain values for domain: E"},
+    {"Variable v Real TRUE NONE", "FILE:8: Variable: Invalid Boolean value for State property of Variable: v"},
+    {"Transition C.a C.b likely UNGUARDED", "FILE:8: Transition: Read failure" NUMBER_HINT},
+    {"Domain E Interval low 1", "FILE:8: Domain: Read failure" NUMBER_HINT},
+    {"Constant k Real", "FILE:8: Constant: Read failure" NUMBER_HINT},
+    {"Constant k Real nan", "FILE:8: Constant: Read failure" NUMBER_HINT},
+    {"Constant k Interval 0 inf", "FILE:8: Constant: Read failure" NUMBER_HINT},
+    {"Domain E Interval 0x1 2", "FILE:8: Domain: Read failure" NUMBER_HINT},
+    {"Transition C.a C.b nan UNGUARDED", "FILE:8: Transition: Read failure" NUMBER_HINT},
+    {"Widget w", "FILE:8: Widget: Unknown Object Type: Widget in model file: FILE"},
     {"Variable", "Unexpected End of file (FILE) before parse completed."},
     {"Constraint x=y NONE Variable", "Unexpected End of file (FILE) before parse completed."},
-    {"Variable\n", "Invalid Boolean value for State property of Variable: "},
-    {"Domain E Enumeration ( p q", "Unexpected End of file (FILE) before parse completed."},
+    {"Variable\n", "FILE:8: Variable: Invalid Boolean value for State property of Variable: "},
+    {"Domain E Enumeration ( p q", "FILE:8: Domain: Unexpected End of file (FILE) before parse completed."},
 };
 
 class ModelFileLayoutTest : public ModelFileTest, public ::testing::WithParamInterface<Case> {};
@@ -101,8 +109,7 @@ class ModelFileLayoutTest : public ModelFileTest, public ::testing::WithParamInt
 TEST_P(ModelFileLayoutTest, LayoutRulesOfTheFile) {
     const std::string file = writeFile(std::string(BASE) + GetParam().text, ".vam");
     std::string expected = GetParam().expected;
-    const auto at = expected.find("FILE");
-    if (at != std::string::npos) {
+    for (auto at = expected.find("FILE"); at != std::string::npos; at = expected.find("FILE")) {
         expected.replace(at, 4, file);
     }
     EXPECT_FALSE(m_reader.readModel(*m_model, file));
@@ -160,9 +167,13 @@ TEST_F(ModelFileTest, ReaderPicksTheFormatByExactExtension) {
 
 // The clash is found at the second element: neither the domain nor its first element may stay behind.
 TEST_F(ModelFileTest, RefusedElementNameLeavesNoPartOfTheDomain) {
-    EXPECT_EQ(loadModel("Component P\nVariable P.off Real false NONE\nDomain Mode Enumeration ( on off )\n"),
-              "Unqualified name (off) of entity 'P.off' clashes with unqualified name (off) of enumeration domain "
-              "element 'Mode.off'");
+    const std::string message =
+        loadModel("Component P\nVariable P.off Real false NONE\nDomain Mode Enumeration ( on off )\n");
+    EXPECT_EQ(
+        message,
+        placed(3, "Domain",
+               "Unqualified name (off) of entity 'P.off' clashes with unqualified name (off) of enumeration domain "
+               "element 'Mode.off'"));
     const auto& names = VexoSystemModel::NameService::getInstance();
     EXPECT_TRUE(m_model->getDomains().empty());
     EXPECT_EQ(names.findDomain("Mode", true, nullptr), nullptr);
@@ -222,6 +233,39 @@ TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings) {
     const VexoValue::Value* reset = transition->getResets().begin()->second;
     EXPECT_EQ(reset->getType(), VexoValue::BOOLEAN);
     EXPECT_NE(reset, m_model->getBindings().get(*go));
+}
+
+} // namespace
+
+namespace {
+
+// The mistakes newcomers make most: each message keeps its text, says where, and hints at the cause.
+TEST_F(ModelFileTest, MessagesSayFileLineDeclarationAndHint) {
+    const std::string blanks =
+        " (hint: blanks separate the fields of a declaration, so an expression is written without blanks, "
+        "such as x>=0)";
+    const std::string missing = " (hint: a field of this declaration is missing, so the next word was read in its "
+                                "place)";
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"Transition C.a C.b 0.5% UNGUARDED", "FILE:8: Transition: Read failure" NUMBER_HINT},
+        {"Constant half Real 1/2", "FILE:8: Constant: Read failure" NUMBER_HINT},
+        {"Constraint x = y NONE", "FILE:8: Constraint: Location name '=' is not an identifier" + blanks},
+        {"Transition C.a C.b 0.1 x >= 1 NONE", "FILE:8: Transition: In expression '>=': syntax error" + blanks},
+        {"Component Pump\n\nVariable Pump.q Real false\nVariable Pump.r Real false NONE",
+         "FILE:10: Variable: Unable to find Domain 'Variable' for Variable 'Pump.q'" + missing},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const std::string file = writeFile(std::string(BASE) + c.text + "\n", ".vam");
+        std::string expected = c.expected;
+        expected.replace(expected.find("FILE"), 4, file);
+        EXPECT_FALSE(m_reader.readModel(*m_model, file)) << c.text;
+        EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
+        TearDown();
+    }
 }
 
 } // namespace

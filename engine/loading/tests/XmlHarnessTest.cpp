@@ -133,7 +133,8 @@ TEST_F(XmlHarnessTest, DeclarationsReachTheInitialStateAndParameters) {
 }
 
 TEST_F(XmlHarnessTest, EndOfDocumentStillAsksForTheInitialState) {
-    EXPECT_EQ(loadXmlHarness(""), "At least one initial location or value is missing");
+    EXPECT_EQ(loadXmlHarness(""),
+              "At least one initial location or value is missing: no initial location for Component 'P'");
     EXPECT_EQ(loadXmlHarness("<Harness>" + BASE), "Unclosed element \"Harness\"");
 }
 

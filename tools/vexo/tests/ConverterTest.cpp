@@ -307,64 +307,67 @@ TEST_F(ConverterTest, RefusedConversionLeavesTheOutputAlone) {
         << "no temporary file is left behind";
     VexoWriters::Converter::convert({cyclic, output, "", false});
     EXPECT_EQ(load(output, ""), load(cyclic, ""));
-    // A parameter away from its default survives both conversions: the digest records whether all are
-    // at their defaults.
-    TEST_F(ConverterTest, ExactConsistencyCheckSurvivesConversion) {
-        const std::string model = dataFile("tank.vam");
-        const std::string harness = temporary(".vah");
-        {
-            std::ifstream shipped(dataFile("tank.vah"));
-            std::ofstream copy(harness);
-            copy << shipped.rdbuf() << "Parameter consistencyCheck exact\n";
-        }
-        const std::string xmlHarness = temporary(".vxh");
-        const std::string asciiHarness = temporary(".vah");
-        VexoWriters::Converter::convert({harness, xmlHarness, model, false});
-        VexoWriters::Converter::convert({xmlHarness, asciiHarness, model, false});
-        const auto original = load(model, harness);
-        EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
-        EXPECT_EQ(load(model, xmlHarness), original);
-        EXPECT_EQ(load(model, asciiHarness), original);
-        EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
-    }
+}
 
-    TEST_F(ConverterTest, RefusesPairsOfExtensionsItCannotConvert) {
-        const struct {
-            VexoWriters::Converter::Options options;
-            const char* message;
-        } cases[] = {
-            {{"a.vam", "b.vam", "", false}, "Cannot convert '.vam' to '.vam'"},
-            {{"a.vam", "b.vxh", "", false}, "Cannot convert '.vam' to '.vxh'"},
-            {{"a.vas", "b.vxs", "", false}, "Cannot convert '.vas' to '.vxs'"},
-        };
-        for (const auto& c : cases) {
-            try {
-                VexoWriters::Converter::convert(c.options);
-                ADD_FAILURE() << c.message;
-            } catch (const std::invalid_argument& e) {
-                EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-            }
-        }
+// A parameter away from its default survives both conversions: the digest records whether all are
+// at their defaults.
+TEST_F(ConverterTest, ExactConsistencyCheckSurvivesConversion) {
+    const std::string model = dataFile("tank.vam");
+    const std::string harness = temporary(".vah");
+    {
+        std::ifstream shipped(dataFile("tank.vah"));
+        std::ofstream copy(harness);
+        copy << shipped.rdbuf() << "Parameter consistencyCheck exact\n";
     }
+    const std::string xmlHarness = temporary(".vxh");
+    const std::string asciiHarness = temporary(".vah");
+    VexoWriters::Converter::convert({harness, xmlHarness, model, false});
+    VexoWriters::Converter::convert({xmlHarness, asciiHarness, model, false});
+    const auto original = load(model, harness);
+    EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
+    EXPECT_EQ(load(model, xmlHarness), original);
+    EXPECT_EQ(load(model, asciiHarness), original);
+    EXPECT_TRUE(VexoParameters::Parameters::getInstance().isExactConsistency());
+}
 
-    TEST_F(ConverterTest, LoadFailuresCarryTheReadersMessage) {
-        const struct {
-            VexoWriters::Converter::Options options;
-            std::string message;
-        } cases[] = {
-            {{"/nonexistent/a.vam", "b.vxm", "", false}, "Unable to open model file: /nonexistent/a.vam"},
-            {{dataFile("tank.vah"), "b.vxh", "", false}, "A harness needs its model: give --model"},
-            {{dataFile("tank.vah"), "b.vxh", dataFile("electrical.vam"), false},
-             "Loading ASCII Harness - Cannot find Component 'Tank' specified in harness file"},
-        };
-        for (const auto& c : cases) {
-            try {
-                VexoWriters::Converter::convert(c.options);
-                ADD_FAILURE() << c.message;
-            } catch (const std::runtime_error& e) {
-                EXPECT_EQ(e.what(), c.message);
-            }
+TEST_F(ConverterTest, RefusesPairsOfExtensionsItCannotConvert) {
+    const struct {
+        VexoWriters::Converter::Options options;
+        const char* message;
+    } cases[] = {
+        {{"a.vam", "b.vam", "", false}, "Cannot convert '.vam' to '.vam'"},
+        {{"a.vam", "b.vxh", "", false}, "Cannot convert '.vam' to '.vxh'"},
+        {{"a.vas", "b.vxs", "", false}, "Cannot convert '.vas' to '.vxs'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VexoWriters::Converter::convert(c.options);
+            ADD_FAILURE() << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
+}
+
+TEST_F(ConverterTest, LoadFailuresCarryTheReadersMessage) {
+    const struct {
+        VexoWriters::Converter::Options options;
+        std::string message;
+    } cases[] = {
+        {{"/nonexistent/a.vam", "b.vxm", "", false}, "Unable to open model file: /nonexistent/a.vam"},
+        {{dataFile("tank.vah"), "b.vxh", "", false}, "A harness needs its model: give --model"},
+        {{dataFile("tank.vah"), "b.vxh", dataFile("electrical.vam"), false},
+         dataFile("tank.vah") + ":1: Component: Loading ASCII Harness - Cannot find Component 'Tank' specified in "
+                                "harness file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VexoWriters::Converter::convert(c.options);
+            ADD_FAILURE() << c.message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
 
 } // namespace
