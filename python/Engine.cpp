@@ -69,7 +69,7 @@ nlohmann::json Engine::run(const std::string& scenario) {
 nlohmann::json Engine::diagnosis() const { return diagnosisAt(vexo().getCurrentTimeStep()); }
 
 nlohmann::json Engine::diagnosisAt(double time) const {
-    return VexoTools::DiagnosisJson::toJson(*vexo().getDiagnosis(), time);
+    return VexoTools::DiagnosisJson::toJson(*vexo().getDiagnosis(), time, vexo().getSearchLimit());
 }
 
 } // namespace ZelPython

@@ -26,18 +26,17 @@ using Interval = IntervalContractor::Interval;
 
 namespace {
 
-constexpr double MAX = Interval::MAX;
-
 // Rounding in the interval operations must not make a satisfiable relation look empty.
 double slack(double x) { return 1e-8 + 1e-9 * std::min(std::fabs(x), 1e12); }
 
 Interval widened(const Interval& a) {
-    return Interval(a.lower == -MAX ? -MAX : a.lower - slack(a.lower), a.upper == MAX ? MAX : a.upper + slack(a.upper));
+    return Interval(a.lower == -Interval::MAX ? -Interval::MAX : a.lower - slack(a.lower),
+                    a.upper == Interval::MAX ? Interval::MAX : a.upper + slack(a.upper));
 }
 
 bool empty(const Interval& a) { return a.lower > a.upper; }
 
-bool infinite(const Interval& a) { return a.lower == -MAX || a.upper == MAX; }
+bool infinite(const Interval& a) { return a.lower == -Interval::MAX || a.upper == Interval::MAX; }
 
 const OperatorNode& asOperator(const IntervalContractor::Node& node) { return static_cast<const OperatorNode&>(node); }
 
@@ -88,10 +87,10 @@ bool IntervalContractor::requireRelation(const Node& node) {
     }
     case VexoExpressionTreeNodes_Impl::LE:
     case VexoExpressionTreeNodes_Impl::LT:
-        return project(left, Interval(-MAX, r.upper)) && project(right, Interval(l.lower, MAX));
+        return project(left, Interval(-Interval::MAX, r.upper)) && project(right, Interval(l.lower, Interval::MAX));
     case VexoExpressionTreeNodes_Impl::GE:
     case VexoExpressionTreeNodes_Impl::GT:
-        return project(left, Interval(r.lower, MAX)) && project(right, Interval(-MAX, l.upper));
+        return project(left, Interval(r.lower, Interval::MAX)) && project(right, Interval(-Interval::MAX, l.upper));
     default:
         return true;
     }

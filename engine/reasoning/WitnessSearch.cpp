@@ -21,7 +21,6 @@ using VexoValue::Value;
 
 namespace {
 
-constexpr double MAX = Interval::MAX;
 // Interval narrowing converges slowly on some systems; bisection takes over after this many passes.
 constexpr int CONTRACTION_PASSES = 30;
 
@@ -45,7 +44,7 @@ Interval admitted(double observed, double noise, VexoParameters::NoiseType type)
         return Interval(observed - noise, observed + noise);
     }
     const double near = std::fabs(observed) / (1.0 + noise);
-    const double far = noise < 1.0 ? std::fabs(observed) / (1.0 - noise) : MAX;
+    const double far = noise < 1.0 ? std::fabs(observed) / (1.0 - noise) : Interval::MAX;
     return observed >= 0.0 ? Interval(near, far) : Interval(-far, -near);
 }
 
