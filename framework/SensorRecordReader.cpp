@@ -14,39 +14,39 @@ namespace Zel {
 
 namespace {
 
-// Words the scanner reads as keywords rather than names.
-const char* const KEYWORDS[] = {"command",
-                                "sensors",
-                                "error",
-                                "scenarioStatus",
-                                "profilingInfo",
-                                "diagnosis",
-                                "recoveryInfo",
-                                "commands",
-                                "faults",
-                                "cost",
-                                "faultInjection",
-                                "detection",
-                                "isolation",
-                                "candidates",
-                                "weight",
-                                "weights",
-                                "notes",
-                                "isInjection",
-                                "fault",
-                                "parameters",
-                                "maxMem",
-                                "cpuTime",
-                                "scenarioInfo",
-                                "scenarioName",
-                                "system",
-                                "systemVersion",
-                                "daName",
-                                "daVersion",
-                                "frameworkVersion",
-                                "scenarioLength",
-                                "true",
-                                "false"};
+// Words the scanner reads as keywords rather than names; all begin in lower case.
+constexpr std::string_view KEYWORDS[] = {"command",
+                                         "sensors",
+                                         "error",
+                                         "scenarioStatus",
+                                         "profilingInfo",
+                                         "diagnosis",
+                                         "recoveryInfo",
+                                         "commands",
+                                         "faults",
+                                         "cost",
+                                         "faultInjection",
+                                         "detection",
+                                         "isolation",
+                                         "candidates",
+                                         "weight",
+                                         "weights",
+                                         "notes",
+                                         "isInjection",
+                                         "fault",
+                                         "parameters",
+                                         "maxMem",
+                                         "cpuTime",
+                                         "scenarioInfo",
+                                         "scenarioName",
+                                         "system",
+                                         "systemVersion",
+                                         "daName",
+                                         "daVersion",
+                                         "frameworkVersion",
+                                         "scenarioLength",
+                                         "true",
+                                         "false"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -55,7 +55,8 @@ bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool isNamePart(char c) { return isNameStart(c) || isDigit(c) || c == '_' || c == '.' || c == '-'; }
 
 bool isKeyword(std::string_view text) {
-    return std::any_of(std::begin(KEYWORDS), std::end(KEYWORDS), [&](const char* k) { return text == k; });
+    return text[0] >= 'a' && text[0] <= 'z' &&
+           std::any_of(std::begin(KEYWORDS), std::end(KEYWORDS), [&](std::string_view k) { return text == k; });
 }
 
 } // namespace
