@@ -23,6 +23,9 @@ public:
     int lex(MessageParser::semantic_type* yylval, MessageParser::location_type* yylloc);
 
 private:
+    int scan(MessageParser::semantic_type* yylval, MessageParser::location_type* yylloc);
+    bool plainSensorRecord(MessageParser::semantic_type* yylval);
+    char* skipBlanks(char* at, char* end);
     int located(int kind, MessageParser::location_type* yylloc) const;
     int character(MessageParser::location_type* yylloc) const;
     void takeString();
@@ -30,6 +33,8 @@ private:
     void followNewlines();
 
     MessageParser::location_type m_location;
+    // True before the first token and after each record's ';'.
+    bool m_atRecordStart = true;
 };
 
 } // namespace Zel

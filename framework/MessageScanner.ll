@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include <zel/QuotedText.h>
+#include <zel/SensorRecordReader.h>
 
 using token = Zel::MessageParser::token;
 
 #undef YY_DECL
-#define YY_DECL int Zel::MessageScanner::lex(Zel::MessageParser::semantic_type* yylval, \
+#define YY_DECL int Zel::MessageScanner::scan(Zel::MessageParser::semantic_type* yylval, \
                                          Zel::MessageParser::location_type* yylloc)
 #define YY_USER_ACTION m_location.columns(yyleng);
 // Each refill inside a token rescans the token so far: filling the whole buffer, which doubles
@@ -110,6 +111,47 @@ namespace Zel {
 MessageScanner::MessageScanner(std::istream* in, std::ostream* echo) : zelMsgFlexLexer(in, echo) {}
 
 void MessageScanner::setStreamName(const std::string* name) { m_location.initialize(name); }
+
+int MessageScanner::lex(MessageParser::semantic_type* yylval, MessageParser::location_type* yylloc) {
+    if (m_atRecordStart && yy_c_buf_p != nullptr && plainSensorRecord(yylval)) {
+        return located(token::SENSOR_RECORD, yylloc);
+    }
+    int kind = scan(yylval, yylloc);
+    m_atRecordStart = kind == ';';
+    return kind;
+}
+
+// Between records, a plain sensor line is read whole from the buffered text
+// when all of it is there; the scanner's own rules read everything else.
+bool MessageScanner::plainSensorRecord(MessageParser::semantic_type* yylval) {
+    *yy_c_buf_p = yy_hold_char;
+    char* end = YY_CURRENT_BUFFER_LVALUE->yy_ch_buf + yy_n_chars;
+    char* at = skipBlanks(yy_c_buf_p, end);
+    SensorRecordReader reader(at, end);
+    std::unique_ptr<ZelData> record = reader.read();
+    bool read = record != nullptr;
+    if (read) {
+        m_location.columns(static_cast<int>(reader.length()));
+        at += reader.length();
+        yylval->emplace<std::unique_ptr<ZelData>>(std::move(record));
+    }
+    yy_c_buf_p = at;
+    yy_hold_char = *at;
+    return read;
+}
+
+// Blanks and line ends before a record, counted as the scanner's rules count them.
+char* MessageScanner::skipBlanks(char* at, char* end) {
+    for (; at != end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'); ++at) {
+        if (*at == '\n') {
+            m_location.lines(1);
+        } else {
+            m_location.columns(1);
+        }
+    }
+    m_location.step();
+    return at;
+}
 
 int MessageScanner::located(int kind, MessageParser::location_type* yylloc) const {
     *yylloc = m_location;

@@ -15,7 +15,9 @@ OwnedValueMap& OwnedValueMap::operator=(OwnedValueMap&& other) noexcept {
 OwnedValueMap::~OwnedValueMap() { clear(); }
 
 void OwnedValueMap::insert(NamedValue&& item) {
-    auto slot = m_values.lower_bound(item.first);
+    // Records list their names in order: a name after the last one needs no search.
+    bool last = m_values.empty() || m_values.rbegin()->first < item.first;
+    auto slot = last ? m_values.end() : m_values.lower_bound(item.first);
     if (slot == m_values.end() || slot->first != item.first) {
         m_values.emplace_hint(slot, std::move(item.first), item.second.get());
         item.second.release();

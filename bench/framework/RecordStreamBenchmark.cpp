@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,14 +95,33 @@ void report(benchmark::State& state, std::size_t recordCount) {
         benchmark::Counter(static_cast<double>(state.iterations() * recordCount), benchmark::Counter::kIsRate);
 }
 
-void scanForSemicolons(benchmark::State& state) {
-    const std::string& bytes = text();
+std::size_t countSemicolons(const std::vector<std::string>& pieces) {
     std::size_t found = 0;
+    for (const std::string& piece : pieces) {
+        found += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), ';'));
+    }
+    return found;
+}
+
+void scanForSemicolons(benchmark::State& state) {
+    const std::vector<std::string> whole{text()};
     for (auto _ : state) {
-        found = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ';'));
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(countSemicolons(whole));
     }
     report(state, records().size());
+}
+
+// Seconds of the fastest of several floor scans of the same pieces, taken in
+// the same run as the reader so that the ratio survives a loaded machine.
+double floorSeconds(const std::vector<std::string>& pieces) {
+    double best = 0.0;
+    for (int pass = 0; pass < 20; ++pass) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(countSemicolons(pieces));
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = pass == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
 }
 
 // Takes every queued record out and frees it, as a receiver would; returns
@@ -142,18 +162,23 @@ void readRecordsInChunks(benchmark::State& state) {
         begin = end;
     }
     std::size_t count = 0;
+    double readerSeconds = 0.0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         Zel::MessageDriver driver;
         count = 0;
         for (const std::string& chunk : chunks) {
             driver.parseString(chunk, "bench");
             count += freeQueued(driver);
         }
+        readerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (count != records().size()) {
         state.SkipWithError("the reader lost records");
     }
     report(state, records().size());
+    // How many times the floor scan of the same chunks the reader takes.
+    state.counters["x_floor"] = readerSeconds / static_cast<double>(state.iterations()) / floorSeconds(chunks);
 }
 
 void putRecords(benchmark::State& state) {

@@ -186,6 +186,56 @@ TEST(MessageReader, SyntaxErrorsNameTokenAndLocation) {
     }
 }
 
+// Sensor lines that follow a record are read by a shortcut; each must read,
+// or fail at the same place with the same words, as when it comes first.
+TEST(MessageReader, SensorLinesAfterARecordReadAsWhenFirst) {
+    const char* lines[] = {
+        "sensors @1 { a = 1, b = -2.5e3, c = true, d = false, e = +7, f = 1E+2 };",
+        "sensors @1 <SDS> {x=.5,y=2147483648,z=-99999999999999999999};",
+        "sensors @1 {};",
+        "sensors @1 { a = 1, a = 2 };",
+        "sensors @1 { A1-b.c_d = 0, trueish = 1, Weight = 2 } ;",
+        "sensors @1 { a = 'x' };",
+        "sensors @1 { a = 1\n };",
+        "sensors @1 {a=1};sensors @2 {b=2};",
+        "sensors @1 { a = 1 }",
+        "sensors @1 { a = 1, };",
+        "sensors @1 { a = 5. };",
+        "sensors @1 { a = 1.5.3 };",
+        "sensors @1 { i = 12abc };",
+        "sensors @1 { a = 1e };",
+        "sensors @1 { a = + };",
+        "sensors @1 { true = 1 };",
+        "sensors @1 { weight = 1 };",
+        "sensors @1 <cost> { };",
+        "sensors @1x { };",
+        "sensorsX @1 { };",
+        "sensors @1 { a = 1 } x;",
+        "sensors @1 { a = 1 ",
+    };
+    for (const char* line : lines) {
+        std::vector<std::string> alone = read(std::string("\n") + line);
+        std::vector<std::string> after = read(std::string("sensors @0 { };\n") + line);
+        if (after.size() == alone.size() + 1) {
+            after.erase(after.begin());
+        }
+        EXPECT_EQ(after, alone) << line;
+    }
+}
+
+// Long enough for lines to straddle the scanner's buffer refills.
+TEST(MessageReader, ManySensorLinesKeepTheirOrderAndLineNumbers) {
+    std::string text;
+    std::vector<std::string> lines;
+    for (int k = 0; k < 3000; ++k) {
+        lines.push_back("sensors @" + std::to_string(k) + " { a = " + std::to_string(k) + ", b = 1.5 };\n");
+        text += lines.back();
+    }
+    EXPECT_EQ(read(text), lines);
+    EXPECT_EQ(errorOf(text + "sensors @1 { a = 5. };"),
+              "string stream:3001.19: syntax error, unexpected $undefined, expecting ',' or '}'");
+}
+
 TEST(MessageReader, NulByteIsAnUndefinedCharacter) {
     EXPECT_EQ(errorOf(std::string("sensors @1 \0;", 13)),
               "string stream:1.12: syntax error, unexpected $undefined, expecting '<' or '{'");
