@@ -40,19 +40,6 @@ std::string expressionText(const VexoSystemModel::Constraint& constraint) {
     return constraint.getExpression()->toString(true);
 }
 
-const char* filterWord(VexoParameters::FilterType type) {
-    switch (type) {
-    case VexoParameters::SOLVED_CONSTRAINT_SYSTEM:
-        return "solvedconstraints";
-    case VexoParameters::EQUATION_SYSTEM:
-        return "equationsystem";
-    case VexoParameters::KALMAN_FILTER:
-        return "kalmanfilter";
-    default:
-        return "constraints";
-    }
-}
-
 std::string countText(VexoParameters::Parameters::Count count) {
     return count == VexoParameters::Parameters::UNBOUNDED ? "UNBOUNDED" : std::to_string(count);
 }
@@ -220,23 +207,6 @@ void ModelSummary::printModelWarnings(std::ostream& out) const {
                 out << "  Warning: " << transitionText(*transition) << " resets '" << names().getName(*reset.first)
                     << "', which is not a state variable: the value does not last\n";
             }
-        }
-    }
-}
-
-// The filters other than constraints solve equalities only.
-void ModelSummary::printHarnessWarnings(std::ostream& out) const {
-    const auto filter = VexoParameters::Parameters::getInstance().getFilterType();
-    if (filter == VexoParameters::CONSTRAINT_SYSTEM) {
-        return;
-    }
-    VexoSystemModel::SystemModel::ConstraintList all;
-    m_model.getAllConstraints(all);
-    for (const auto* constraint : all) {
-        const std::string text = expressionText(*constraint);
-        if (text.find_first_of("<>") != std::string::npos || text.find("!=") != std::string::npos) {
-            out << "  Warning: the " << filterWord(filter) << " filter ignores the inequality constraint '" << text
-                << "'\n";
         }
     }
 }

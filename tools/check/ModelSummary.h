@@ -21,7 +21,6 @@ public:
     void printScenario(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const;
     // Accepted input the engine cannot use well: one "  Warning: " line each.
     void printModelWarnings(std::ostream& out) const;
-    void printHarnessWarnings(std::ostream& out) const;
     void printScenarioWarnings(std::ostream& out, const VexoScenarioManager::Scenario& scenario) const;
 
     // Beyond this many scenario times, an unbounded history is worth a warning.

@@ -61,7 +61,6 @@ void check(const CheckFiles& files) {
     std::cout << "Harness: " << files.harness << "\n";
     printWarnings(reader);
     summary.printHarness(std::cout);
-    summary.printHarnessWarnings(std::cout);
     if (files.scenario.empty()) {
         return;
     }

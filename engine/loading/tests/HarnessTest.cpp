@@ -207,14 +207,16 @@ TEST_F(HarnessTest, OutputWithoutNoiseKeepsTheVariablesOwnNoise) {
     EXPECT_DOUBLE_EQ(m_model->getCovariance().getSensorNoise()(0, 0), 1e-8);
 }
 
-TEST_F(HarnessTest, MissingInitialConditionsAreRefused) {
-    // Known only at the end of the file, which is where the message points.
-    std::string message = loadHarness("StateVariable P.h 1\n");
+// Known only at the end of the file, which is where the message points.
+TEST_F(HarnessTest, MissingInitialLocationIsNamed) {
+    const std::string message = loadHarness("StateVariable P.h 1\n");
     EXPECT_EQ(message, m_files.back() +
                            ":1: At least one initial location or value is missing: no initial location for "
                            "Component 'P'");
-    startOver();
-    message = loadHarness("Component P on\n\n");
+}
+
+TEST_F(HarnessTest, MissingInitialValueIsNamed) {
+    const std::string message = loadHarness("Component P on\n\n");
     EXPECT_EQ(message, m_files.back() + ":2: At least one initial location or value is missing: no initial value for "
                                         "StateVariable 'P.h'");
 }

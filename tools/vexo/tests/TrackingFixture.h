@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tools/vexo/ScenarioRun.h"
@@ -43,7 +45,10 @@ protected:
         }
     }
 
-    static std::string path(const std::string& name) { return ::testing::TempDir() + "/tracking-" + name; }
+    // Named by process: ctest runs the tests of this program in parallel processes.
+    static std::string path(const std::string& name) {
+        return ::testing::TempDir() + "/tracking-" + std::to_string(::getpid()) + "-" + name;
+    }
 
     static std::string write(const std::string& name, const std::string& text) {
         std::ofstream(path(name)) << text;

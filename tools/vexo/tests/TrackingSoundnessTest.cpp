@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +32,8 @@ struct Outcome {
 };
 
 std::string temporary(const std::string& plant, const char* extension) {
-    return ::testing::TempDir() + "/tracking-" + plant + extension;
+    // Named by process: ctest runs the tests of this program in parallel processes.
+    return ::testing::TempDir() + "/tracking-" + std::to_string(::getpid()) + "-" + plant + extension;
 }
 
 Outcome run(const Plant& plant, const std::string& scenario) {
