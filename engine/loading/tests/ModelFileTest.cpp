@@ -239,33 +239,30 @@ TEST_F(ModelFileTest, ResetTakesACommandsValueFromTheBindings) {
 
 namespace {
 
+#define BLANKS_HINT                                                                                                    \
+    " (hint: blanks separate the fields of a declaration, so an expression is written without blanks, such as x>=0)"
+#define MISSING_HINT " (hint: a field of this declaration is missing, so the next word was read in its place)"
+
 // The mistakes newcomers make most: each message keeps its text, says where, and hints at the cause.
-TEST_F(ModelFileTest, MessagesSayFileLineDeclarationAndHint) {
-    const std::string blanks =
-        " (hint: blanks separate the fields of a declaration, so an expression is written without blanks, "
-        "such as x>=0)";
-    const std::string missing = " (hint: a field of this declaration is missing, so the next word was read in its "
-                                "place)";
-    const struct {
-        std::string text;
-        std::string expected;
-    } cases[] = {
-        {"Transition C.a C.b 0.5% UNGUARDED", "FILE:8: Transition: Read failure" NUMBER_HINT},
-        {"Constant half Real 1/2", "FILE:8: Constant: Read failure" NUMBER_HINT},
-        {"Constraint x = y NONE", "FILE:8: Constraint: Location name '=' is not an identifier" + blanks},
-        {"Transition C.a C.b 0.1 x >= 1 NONE", "FILE:8: Transition: In expression '>=': syntax error" + blanks},
-        {"Component Pump\n\nVariable Pump.q Real false\nVariable Pump.r Real false NONE",
-         "FILE:10: Variable: Unable to find Domain 'Variable' for Variable 'Pump.q'" + missing},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        const std::string file = writeFile(std::string(BASE) + c.text + "\n", ".vam");
-        std::string expected = c.expected;
-        expected.replace(expected.find("FILE"), 4, file);
-        EXPECT_FALSE(m_reader.readModel(*m_model, file)) << c.text;
-        EXPECT_EQ(m_reader.getErrorMessage(), expected) << c.text;
-        TearDown();
-    }
+const Case MISTAKES[] = {
+    {"Transition C.a C.b 0.5% UNGUARDED", "FILE:8: Transition: Read failure" NUMBER_HINT},
+    {"Constant half Real 1/2", "FILE:8: Constant: Read failure" NUMBER_HINT},
+    {"Constraint x = y NONE", "FILE:8: Constraint: Location name '=' is not an identifier" BLANKS_HINT},
+    {"Transition C.a C.b 0.1 x >= 1 NONE", "FILE:8: Transition: In expression '>=': syntax error" BLANKS_HINT},
+    {"Component Pump\n\nVariable Pump.q Real false\nVariable Pump.r Real false NONE",
+     "FILE:10: Variable: Unable to find Domain 'Variable' for Variable 'Pump.q'" MISSING_HINT},
+};
+
+class ModelFileMistakeTest : public ModelFileTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ModelFileMistakeTest, MessagesSayFileLineDeclarationAndHint) {
+    const std::string file = writeFile(std::string(BASE) + GetParam().text + "\n", ".vam");
+    std::string expected = GetParam().expected;
+    expected.replace(expected.find("FILE"), 4, file);
+    EXPECT_FALSE(m_reader.readModel(*m_model, file));
+    EXPECT_EQ(m_reader.getErrorMessage(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Newcomers, ModelFileMistakeTest, ::testing::ValuesIn(MISTAKES), textName);
 
 } // namespace

@@ -51,58 +51,63 @@ std::string bare(const std::string& message, const std::string& file) {
     return text.substr(0, text.find(" (hint: "));
 }
 
-class ReferenceMessagesTest : public LoadingFixture {};
-
 const char* const MODEL = "Component C\nLocation a C\nLocation b C\nVariable C.x Real true NONE\n"
                           "Variable C.y Real false NONE\n";
 
 // Each bad file provokes one message, which the reference must list.
-TEST_F(ReferenceMessagesTest, EveryProvokedMessageIsInTheReference) {
-    const auto patterns = referenceMessages();
+struct Provocation {
+    const char* model;
+    const char* harness;
+};
+
+void PrintTo(const Provocation& c, std::ostream* os) { *os << c.model << (c.harness != nullptr ? c.harness : ""); }
+
+// A model line, or a harness for the base model, that each provoke one message.
+const Provocation PROVOCATIONS[] = {
+    {"Widget w", nullptr},
+    {"Transition C.a C.b 0.5% UNGUARDED", nullptr},
+    {"Constant half Real 1/2", nullptr},
+    {"Constraint C.x = C.y NONE", nullptr},
+    {"Transition C.a C.b 0.1 C.x >= 1", nullptr},
+    {"Constraint C.z=1 NONE", nullptr},
+    {"Constraint C=1 NONE", nullptr},
+    {"Constraint C.x=C.y$ NONE", nullptr},
+    {"Constraint C.x-1=C.y NONE", nullptr},
+    {"Variable C.q Real false\nVariable C.r Real false NONE", nullptr},
+    {"Domain E Enumeration ( )", nullptr},
+    {"Transition C.a C.b 2 UNGUARDED", nullptr},
+    {"Transition C.a C.b 0.1 UNGUARDED 1=C.x", nullptr},
+    {"Component C", nullptr},
+    {"", "Component C a\n"},
+    {"", "StateVariable C.x 1\n"},
+    {"", "Component C a\nStateVariable C.y 1\n"},
+    {"", "Component C a\nStateVariable C.x 1\nStateVariable C.x 2\n"},
+    {"", "Component C a\nStateVariable C.x 1\nParameter colour red\n"},
+    {"", "Component C a\nStateVariable C.x 1\nParameter historytime 0\n"},
+    {"", "Component C a\nStateVariable C.x 1\nInputVariable C.zz\n"},
+    {"", "Component Z a\n"},
+};
+
+class ReferenceMessagesTest : public LoadingFixture, public ::testing::WithParamInterface<Provocation> {};
+
+TEST_P(ReferenceMessagesTest, EveryProvokedMessageIsInTheReference) {
+    static const auto patterns = referenceMessages();
     ASSERT_GT(patterns.size(), 40u);
-    const struct {
-        const char* model;
-        const char* harness;
-    } cases[] = {
-        {"Widget w", nullptr},
-        {"Transition C.a C.b 0.5% UNGUARDED", nullptr},
-        {"Constant half Real 1/2", nullptr},
-        {"Constraint C.x = C.y NONE", nullptr},
-        {"Transition C.a C.b 0.1 C.x >= 1", nullptr},
-        {"Constraint C.z=1 NONE", nullptr},
-        {"Constraint C=1 NONE", nullptr},
-        {"Constraint C.x=C.y$ NONE", nullptr},
-        {"Constraint C.x-1=C.y NONE", nullptr},
-        {"Variable C.q Real false\nVariable C.r Real false NONE", nullptr},
-        {"Domain E Enumeration ( )", nullptr},
-        {"Transition C.a C.b 2 UNGUARDED", nullptr},
-        {"Transition C.a C.b 0.1 UNGUARDED 1=C.x", nullptr},
-        {"Component C", nullptr},
-        {"", "Component C a\n"},
-        {"", "StateVariable C.x 1\n"},
-        {"", "Component C a\nStateVariable C.y 1\n"},
-        {"", "Component C a\nStateVariable C.x 1\nStateVariable C.x 2\n"},
-        {"", "Component C a\nStateVariable C.x 1\nParameter colour red\n"},
-        {"", "Component C a\nStateVariable C.x 1\nParameter historytime 0\n"},
-        {"", "Component C a\nStateVariable C.x 1\nInputVariable C.zz\n"},
-        {"", "Component Z a\n"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        std::string message = loadModel(std::string(MODEL) + c.model + "\n");
-        if (c.harness != nullptr) {
-            ASSERT_EQ(message, "") << c.model;
-            message = loadHarness(c.harness);
-        }
-        ASSERT_NE(message, "") << c.model << (c.harness != nullptr ? c.harness : "");
-        const std::string text = bare(message, m_files.back());
-        bool listed = false;
-        for (const auto& pattern : patterns) {
-            listed = listed || std::regex_match(text, pattern);
-        }
-        EXPECT_TRUE(listed) << "not in docs/reference.md: " << text;
-        TearDown();
+    const Provocation& c = GetParam();
+    std::string message = loadModel(std::string(MODEL) + c.model + "\n");
+    if (c.harness != nullptr) {
+        ASSERT_EQ(message, "");
+        message = loadHarness(c.harness);
     }
+    ASSERT_NE(message, "");
+    const std::string text = bare(message, m_files.back());
+    bool listed = false;
+    for (const auto& pattern : patterns) {
+        listed = listed || std::regex_match(text, pattern);
+    }
+    EXPECT_TRUE(listed) << "not in docs/reference.md: " << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ReferenceMessagesTest, ::testing::ValuesIn(PROVOCATIONS));
 
 } // namespace

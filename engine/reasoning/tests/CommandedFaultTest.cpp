@@ -49,36 +49,38 @@ protected:
     }
 };
 
-TEST_F(CommandedFaultTest, AnIgnoredCommandIsTheLessProbableTransitionItEnables) {
-    const struct {
-        bool stuckListedFirst;
-        bool ignored;
-        const char* parameters;
-    } cases[] = {
-        {false, false, ""},
-        {true, false, ""},
-        {false, true, ""},
-        {true, true, ""},
-        {false, true, "Parameter maximumCandidateCount 3\n"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        diagnose(c.stuckListedFirst, c.ignored ? IGNORED : OBEYED, c.parameters);
-        const std::string label = std::string(c.stuckListedFirst ? "stuck first, " : "nominal first, ") +
-                                  (c.ignored ? "ignored " : "obeyed ") + c.parameters;
-        if (!c.ignored) {
-            EXPECT_TRUE(m_engine->isFaultless()) << label;
-        } else {
-            ASSERT_FALSE(current().empty()) << label;
-            for (const Candidate* candidate : current()) {
-                ASSERT_EQ(candidate->size(), 1u) << label;
-                EXPECT_DOUBLE_EQ(candidate->getTransitions().begin()->first, 2.0) << label;
-                EXPECT_EQ(destinations(*candidate), std::vector<std::string>{"Valve.stuckClosed"}) << label;
-                EXPECT_DOUBLE_EQ(candidate->getProbability(), 0.02) << label;
-            }
-        }
-        TearDown();
+struct CommandCase {
+    bool stuckListedFirst;
+    bool ignored;
+    const char* parameters;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << (c.stuckListedFirst ? "stuck first, " : "nominal first, ") << (c.ignored ? "ignored " : "obeyed ")
+        << c.parameters;
+}
+
+class CommandCaseTest : public CommandedFaultTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandCaseTest, AnIgnoredCommandIsTheLessProbableTransitionItEnables) {
+    const CommandCase& c = GetParam();
+    diagnose(c.stuckListedFirst, c.ignored ? IGNORED : OBEYED, c.parameters);
+    if (!c.ignored) {
+        EXPECT_TRUE(m_engine->isFaultless());
+        return;
+    }
+    ASSERT_FALSE(current().empty());
+    for (const Candidate* candidate : current()) {
+        ASSERT_EQ(candidate->size(), 1u);
+        EXPECT_DOUBLE_EQ(candidate->getTransitions().begin()->first, 2.0);
+        EXPECT_EQ(destinations(*candidate), std::vector<std::string>{"Valve.stuckClosed"});
+        EXPECT_DOUBLE_EQ(candidate->getProbability(), 0.02);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tanks, CommandCaseTest,
+                         ::testing::Values(CommandCase{false, false, ""}, CommandCase{true, false, ""},
+                                           CommandCase{false, true, ""}, CommandCase{true, true, ""},
+                                           CommandCase{false, true, "Parameter maximumCandidateCount 3\n"}));
 
 } // namespace

@@ -21,33 +21,33 @@ const char* const SCENARIO = "0 OBSERVE X.sensor 0\n0 OBSERVE Y.in true\n0 OBSER
                              "1 OBSERVE Y.out false\n1.5 OBSERVE Y.in true\n1.5 OBSERVE Y.out false\n"
                              "2 OBSERVE X.sensor 1.5\n2 OBSERVE Y.in true\n2 OBSERVE Y.out false\n";
 
-class EarlierOnsetTest : public DiagnosisFixture {};
+// Run with conflicts found by dependency graph (true) and by justification (false).
+class EarlierOnsetTest : public DiagnosisFixture, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(EarlierOnsetTest, AFaultDetectedLaterMayHaveBegunBeforeTheOneAlreadyFound) {
-    for (const bool graphs : {true, false}) {
-        SetUp();
-        ASSERT_EQ(loadTexts(MODEL, HARNESS + std::string("Parameter useDependencyGraphs ") +
-                                       (graphs ? "true" : "false") + "\n"),
-                  "");
-        for (const double t : reportScenarioText(SCENARIO)) {
-            try {
-                m_engine->step(t);
-            } catch (const std::exception& error) {
-                FAIL() << "at " << t << ": " << error.what();
-            }
+TEST_P(EarlierOnsetTest, AFaultDetectedLaterMayHaveBegunBeforeTheOneAlreadyFound) {
+    ASSERT_EQ(loadTexts(MODEL, HARNESS + std::string("Parameter useDependencyGraphs ") +
+                                   (GetParam() ? "true" : "false") + "\n"),
+              "");
+    for (const double t : reportScenarioText(SCENARIO)) {
+        try {
+            m_engine->step(t);
+        } catch (const std::exception& error) {
+            FAIL() << "at " << t << ": " << error.what();
         }
-        ASSERT_EQ(current().size(), 1u) << graphs;
-        const Candidate& found = *current().front();
-        const Candidate::TransitionMap expected = {{0.5, found.getTransitions().begin()->second},
-                                                   {1.0, std::next(found.getTransitions().begin())->second}};
-        EXPECT_EQ(found.getTransitions(), expected) << graphs;
-        EXPECT_EQ(destinations(found), (std::vector<std::string>{"X.leaking", "Y.stuck"})) << graphs;
-        // The trace names what each failed candidate was replaced by.
-        EXPECT_NE(m_trace.str().find("   Conflict of {} at 1:"), std::string::npos) << graphs;
-        EXPECT_NE(m_trace.str().find("[ 1 Y.nominal -> Y.stuck]"), std::string::npos) << graphs;
-        EXPECT_NE(m_trace.str().find("[ 0.5 X.nominal -> X.leaking]"), std::string::npos) << graphs;
-        TearDown();
     }
+    ASSERT_EQ(current().size(), 1u);
+    const Candidate& found = *current().front();
+    const Candidate::TransitionMap expected = {{0.5, found.getTransitions().begin()->second},
+                                               {1.0, std::next(found.getTransitions().begin())->second}};
+    EXPECT_EQ(found.getTransitions(), expected);
+    EXPECT_EQ(destinations(found), (std::vector<std::string>{"X.leaking", "Y.stuck"}));
+    // The trace names what each failed candidate was replaced by.
+    EXPECT_NE(m_trace.str().find("   Conflict of {} at 1:"), std::string::npos);
+    EXPECT_NE(m_trace.str().find("[ 1 Y.nominal -> Y.stuck]"), std::string::npos);
+    EXPECT_NE(m_trace.str().find("[ 0.5 X.nominal -> X.leaking]"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(ConflictSources, EarlierOnsetTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Graphs" : "Justifications"); });
 
 } // namespace

@@ -21,49 +21,50 @@ const char* const LINEAR_MODEL = "Variable x Real false NONE\nVariable y Real fa
 
 class ExactConsistencyTest : public DiagnosisFixture {};
 
-TEST_F(ExactConsistencyTest, OverDeterminedLinearSystemIsFaultlessOnlyWhenSolvable) {
-    struct Case {
-        const char* check;
-        double h;
-        bool faultless;
-    };
-    // x = 2, y = 1 solves the first two equations; h = 7 agrees with them, h = 100 does not.
-    const Case cases[] = {
-        {"propagation", 100.0, true},
-        {"exact", 100.0, false},
-        {"exact", 7.0, true},
-        {"exact", 7.5, false},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        const std::string harness = std::string("Component sums nominal\nOutputVariable f 0\nOutputVariable g 0\n"
-                                                "OutputVariable h 0\nParameter consistencycheck ") +
-                                    c.check + "\n";
-        ASSERT_EQ(loadTexts(LINEAR_MODEL, harness), "");
-        std::ostringstream h;
-        h << c.h;
-        stepThrough(reportScenarioText("0 OBSERVE f 3\n0 OBSERVE g 4\n0 OBSERVE h " + h.str() + "\n"));
-        EXPECT_EQ(m_engine->isFaultless(), c.faultless) << c.check << " h = " << c.h;
-        if (!c.faultless) {
-            EXPECT_EQ(currentDestinations(), (std::vector<std::vector<std::string>>{{"sums.broken"}})) << c.h;
-        }
-        TearDown();
+struct LinearCase {
+    const char* check;
+    double h;
+    bool faultless;
+};
+
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << c.check << " h = " << c.h; }
+
+class LinearSystemTest : public ExactConsistencyTest, public ::testing::WithParamInterface<LinearCase> {};
+
+TEST_P(LinearSystemTest, OverDeterminedLinearSystemIsFaultlessOnlyWhenSolvable) {
+    const LinearCase& c = GetParam();
+    const std::string harness = std::string("Component sums nominal\nOutputVariable f 0\nOutputVariable g 0\n"
+                                            "OutputVariable h 0\nParameter consistencycheck ") +
+                                c.check + "\n";
+    ASSERT_EQ(loadTexts(LINEAR_MODEL, harness), "");
+    std::ostringstream h;
+    h << c.h;
+    stepThrough(reportScenarioText("0 OBSERVE f 3\n0 OBSERVE g 4\n0 OBSERVE h " + h.str() + "\n"));
+    EXPECT_EQ(m_engine->isFaultless(), c.faultless);
+    if (!c.faultless) {
+        EXPECT_EQ(currentDestinations(), (std::vector<std::vector<std::string>>{{"sums.broken"}}));
     }
 }
 
+// x = 2, y = 1 solves the first two equations; h = 7 agrees with them, h = 100 does not.
+INSTANTIATE_TEST_SUITE_P(Sums, LinearSystemTest,
+                         ::testing::Values(LinearCase{"propagation", 100.0, true}, LinearCase{"exact", 100.0, false},
+                                           LinearCase{"exact", 7.0, true}, LinearCase{"exact", 7.5, false}));
+
 // The outputs' noise widens what they admit: a constant noise of 0.5 on h lets 7.4 pass, 0.3 does not.
-TEST_F(ExactConsistencyTest, RealOutputsAgreeWithinTheirNoise) {
-    for (const double noise : {0.5, 0.3}) {
-        SetUp();
-        std::ostringstream harness;
-        harness << "Component sums nominal\nOutputVariable f 0\nOutputVariable g 0\nOutputVariable h " << noise
-                << "\nParameter noisemodel constant\nParameter consistencycheck exact\n";
-        ASSERT_EQ(loadTexts(LINEAR_MODEL, harness.str()), "");
-        stepThrough(reportScenarioText("0 OBSERVE f 3\n0 OBSERVE g 4\n0 OBSERVE h 7.4\n"));
-        EXPECT_EQ(m_engine->isFaultless(), noise > 0.4) << noise;
-        TearDown();
-    }
+class OutputNoiseTest : public ExactConsistencyTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OutputNoiseTest, RealOutputsAgreeWithinTheirNoise) {
+    const double noise = GetParam();
+    std::ostringstream harness;
+    harness << "Component sums nominal\nOutputVariable f 0\nOutputVariable g 0\nOutputVariable h " << noise
+            << "\nParameter noisemodel constant\nParameter consistencycheck exact\n";
+    ASSERT_EQ(loadTexts(LINEAR_MODEL, harness.str()), "");
+    stepThrough(reportScenarioText("0 OBSERVE f 3\n0 OBSERVE g 4\n0 OBSERVE h 7.4\n"));
+    EXPECT_EQ(m_engine->isFaultless(), noise > 0.4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Noises, OutputNoiseTest, ::testing::Values(0.5, 0.3));
 
 std::string dataRoot() {
     const char* root = std::getenv("ZEL_TEST_DATA");

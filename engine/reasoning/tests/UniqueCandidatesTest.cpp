@@ -30,23 +30,21 @@ protected:
 };
 
 // A candidate passed over for leading where a current one leads must not hold back the other
-// extensions of its conflict: the second gate is still found.
-TEST_F(UniqueCandidatesTest, APassedOverCandidateDoesNotHideTheOtherFaultSets) {
-    const struct {
-        bool unique;
-        std::size_t count;
-    } cases[] = {{false, 6}, {true, 2}};
-    for (const auto& c : cases) {
-        SetUp();
-        diagnose(c.unique);
-        std::set<std::vector<std::string>> faultSets;
-        for (const Candidate* candidate : current()) {
-            faultSets.insert(destinations(*candidate));
-        }
-        EXPECT_EQ(current().size(), c.count) << c.unique;
-        EXPECT_EQ(faultSets, (std::set<std::vector<std::string>>{{"g1.faulty"}, {"g2.faulty"}})) << c.unique;
-        TearDown();
+// extensions of its conflict: the second gate is still found. With unique candidates on, each
+// fault set is kept once (2); without, every onset of each is (6).
+class UniqueCandidatesCaseTest : public UniqueCandidatesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UniqueCandidatesCaseTest, APassedOverCandidateDoesNotHideTheOtherFaultSets) {
+    diagnose(GetParam());
+    std::set<std::vector<std::string>> faultSets;
+    for (const Candidate* candidate : current()) {
+        faultSets.insert(destinations(*candidate));
     }
+    EXPECT_EQ(current().size(), GetParam() ? 2u : 6u);
+    EXPECT_EQ(faultSets, (std::set<std::vector<std::string>>{{"g1.faulty"}, {"g2.faulty"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Generation, UniqueCandidatesCaseTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Unique" : "All"); });
 
 } // namespace
