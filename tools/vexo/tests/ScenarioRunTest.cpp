@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/vexo/ScenarioRun.h"
+#include "tools/vexo/tests/ProgramRun.h"
 
 namespace {
 
@@ -52,22 +51,10 @@ std::string runToText(const VexoTools::ScenarioRun::Options& options) {
     return out.str();
 }
 
-struct Outcome {
-    int status;
-    std::string output;
-};
+using Outcome = ProgramRun;
 
-// Runs the program through the shell, standard error folded into the output unless redirected.
 Outcome runProgram(const std::string& arguments, const std::string& errors = "2>&1") {
-    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " " + errors;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        output.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return ProgramRun::of(arguments, errors);
 }
 
 struct Streams {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tools/vexo/ScenarioSimulation.h"
+#include "tools/vexo/tests/ProgramRun.h"
 #include <zel/CommandData.h>
 #include <zel/FaultInjectData.h>
 #include <zel/MessageDriver.h>
@@ -71,23 +70,9 @@ std::vector<double> thermometer(const std::string& scenario) {
     return readings;
 }
 
-struct Outcome {
-    int status;
-    std::string output;
-};
+using Outcome = ProgramRun;
 
-// Runs the program through the shell, standard error folded into the output.
-Outcome runProgram(const std::string& arguments) {
-    const std::string command = std::string(VEXO_PROGRAM) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-        output.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+Outcome runProgram(const std::string& arguments) { return ProgramRun::of(arguments); }
 
 } // namespace
 

@@ -1,9 +1,8 @@
-#include <array>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 
+#include "tools/vexo/tests/ProgramRun.h"
 #include "tools/vexo/tests/TrackingFixture.h"
 
 namespace {
@@ -33,18 +32,7 @@ protected:
     }
 
     // `vexo check` on the files last written; its exit status and its output.
-    static std::pair<int, std::string> check() {
-        const std::string command =
-            std::string(VEXO_PROGRAM) + " check " + path("plant.vam") + " " + path("plant.vah") + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 4096> buffer{};
-        for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-            output.append(buffer.data(), n);
-        }
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-    }
+    static ProgramRun check() { return ProgramRun::of("check " + path("plant.vam") + " " + path("plant.vah")); }
 };
 
 TEST_F(SolvingFilterRefusalTest, AStateSpaceModelThatCannotBeBuiltIsRefusedAtLoadAndInCheck) {
@@ -57,8 +45,8 @@ TEST_F(SolvingFilterRefusalTest, AStateSpaceModelThatCannotBeBuiltIsRefusedAtLoa
                   0u)
             << filter << ": " << message;
         const auto checked = check();
-        EXPECT_EQ(checked.first, 1) << checked.second;
-        EXPECT_NE(checked.second.find("in location Valve.leaking"), std::string::npos) << checked.second;
+        EXPECT_EQ(checked.status, 1) << checked.output;
+        EXPECT_NE(checked.output.find("in location Valve.leaking"), std::string::npos) << checked.output;
     }
     // The constraint filter has no linear system to build.
     EXPECT_EQ(refusal(model, readData("tank.vah")), "");
