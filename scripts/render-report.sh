@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders an HTML report of zel-score to a PNG with headless Chromium (Debian's
-# `chromium` package), so that the report can be looked at without a browser.
+# `chromium` package, which scripts/install-deps.sh installs), so that the report
+# can be looked at without a browser.
 #   scripts/render-report.sh REPORT.html [OUT.png]
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: render-report.sh REPORT.html [OUT.png]" >&2; exit 2; }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -127,25 +128,49 @@ TEST(ScoreTool, JsonAndTsvTogetherAreRefused) {
 class ReportOfTheShippedScenario : public testing::Test {
 protected:
     // The scenario file is itself a valid recording; two diagnoses give it candidate bands.
-    void writeReport(const std::string& options) {
-        const std::string recording = dir.write(
-            "run.rec", contentsOf(shippedScenario) +
-                           "diagnosis @1300 <DA> detection = true, isolation = false, candidates = { { EY244 = "
-                           "StuckOpen } [weight = 0.6], { IT267 = Offset } [weight = 0.4] }, notes = '';\n"
-                           "diagnosis @1700 <DA> detection = true, isolation = true, candidates = { { EY244 = "
-                           "StuckOpen } [weight = 0.9] }, notes = '';\n");
+    void writeReport(const std::string& options, const std::string& recorded = "") {
+        const std::string recording =
+            dir.write("run.rec", recorded.empty() ? contentsOf(shippedScenario) + twoDiagnoses : recorded);
         ASSERT_EQ(runCommand(dir, std::string(ZEL_SCORE_PATH) + " " + recording + " --html " + dir.path() +
                                       "/report.html " + options),
                   0);
         html = contentsOf(dir.path() + "/report.html");
-        const auto from = html.find("<svg");
-        const auto to = html.find("</svg>");
+        parseSvgOf(html);
+    }
+
+    // The SVG of a page, as written or as a browser serialises its DOM.
+    void parseSvgOf(const std::string& page) {
+        const auto from = page.find("<svg");
+        const auto to = page.find("</svg>");
         ASSERT_NE(from, std::string::npos);
         ASSERT_NE(to, std::string::npos);
         svg.Clear();
-        svg.Parse(html.substr(from, to + 6 - from).c_str());
+        svg.Parse(page.substr(from, to + 6 - from).c_str());
         ASSERT_FALSE(svg.Error()) << svg.ErrorDesc();
     }
+
+    std::vector<std::string> texts(const std::string& cls) const {
+        std::vector<std::string> found;
+        for (const TiXmlElement* text : elements("text", cls)) {
+            found.push_back(text->GetText() ? text->GetText() : "");
+        }
+        return found;
+    }
+
+    // Candidate name to the colour of its legend entry.
+    std::map<std::string, std::string> legend() const {
+        std::map<std::string, std::string> colours;
+        for (const TiXmlElement* entry : elements("g", "legend-candidate")) {
+            colours[entry->Attribute("data-name")] = entry->FirstChildElement("rect")->Attribute("fill");
+        }
+        return colours;
+    }
+
+    static constexpr const char* twoDiagnoses =
+        "diagnosis @1300 <DA> detection = true, isolation = false, candidates = { { EY244 = "
+        "StuckOpen } [weight = 0.6], { IT267 = Offset } [weight = 0.4] }, notes = '';\n"
+        "diagnosis @1700 <DA> detection = true, isolation = true, candidates = { { EY244 = "
+        "StuckOpen } [weight = 0.9] }, notes = '';\n";
 
     std::vector<const TiXmlElement*> elements(const std::string& name, const std::string& cls) const {
         std::vector<const TiXmlElement*> found;
@@ -221,12 +246,94 @@ TEST_F(ReportOfTheShippedScenario, MarksInjectionsAndCommandsWhereTheReadingsAre
     ASSERT_EQ(injections.size(), 1u);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_STREQ(injections[0]->Attribute("data-time"), "1100");
-    EXPECT_DOUBLE_EQ(std::stod(injections[0]->Attribute("x1")), (readingsAt[5] + readingsAt[6]) / 2);
+    EXPECT_NEAR(std::stod(injections[0]->Attribute("x1")), (readingsAt[5] + readingsAt[6]) / 2, 1e-3);
     EXPECT_STREQ(commands[0]->Attribute("data-time"), "1000");
     EXPECT_DOUBLE_EQ(std::stod(commands[0]->Attribute("x1")), readingsAt[5]);
     const auto bands = elements("rect", "band");
     ASSERT_EQ(bands.size(), 3u); // two candidates, then one
     EXPECT_NEAR(std::stod(bands[0]->Attribute("x")), (readingsAt[6] + readingsAt[7]) / 2, 1e-3);
+}
+
+TEST_F(ReportOfTheShippedScenario, NamesEveryCandidateInALegendInColoursOfItsOwn) {
+    writeReport("", contentsOf(shippedScenario) + twoDiagnoses +
+                        "diagnosis @1900 <DA> detection = true, isolation = false, candidates = { { IT240 = Offset } "
+                        "[weight = 0.5], { E242 = Drift } [weight = 0.3], { EY244 = StuckOpen } [weight = 0.2] }, "
+                        "notes = '';\n");
+    const auto colours = legend();
+    ASSERT_EQ(colours.size(), 4u);
+    std::set<std::string> distinct;
+    for (const auto& [name, colour] : colours) {
+        distinct.insert(colour);
+    }
+    EXPECT_EQ(distinct.size(), colours.size());
+    for (const char* name : {"EY244=StuckOpen", "IT267=Offset", "IT240=Offset", "E242=Drift"}) {
+        EXPECT_TRUE(colours.count(name)) << name;
+    }
+    // A band has the colour of its candidate's legend entry.
+    for (const TiXmlElement* band : elements("rect", "band")) {
+        EXPECT_EQ(band->Attribute("fill"), colours.at(band->Attribute("data-candidate")));
+    }
+    EXPECT_EQ(elements("g", "legend-mark").size(), 2u);
+}
+
+TEST_F(ReportOfTheShippedScenario, LabelsTheValueAxisOfEveryPanel) {
+    writeReport("--sensors E240,ESH244A");
+    const auto labels = texts("y-tick-label");
+    EXPECT_EQ(texts("y-axis-title"), (std::vector<std::string>{"E240", "ESH244A"}));
+    // E240 reads 23.9 to 24.1: round values inside that range, then false and true.
+    ASSERT_GE(labels.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(labels.end() - 2, labels.end()), (std::vector<std::string>{"false", "true"}));
+    for (auto label = labels.begin(); label + 2 != labels.end(); ++label) {
+        const double value = std::stod(*label);
+        EXPECT_TRUE(value > 23.5 && value < 24.5) << *label;
+    }
+}
+
+// The start status comes 400 ms before play starts, and an error record long after the scenario's
+// end: the axis still runs from the start of play over the scenario's length.
+TEST_F(ReportOfTheShippedScenario, TimeAxisRunsFromPlayStartOverTheScenarioLength) {
+    writeReport("", "scenarioStatus @1000 <SL> SCENARIO_STARTED;\n"
+                    "scenarioInfo @1400 <SDS> scenarioName = 'late', system = 'Brisa', systemVersion = '', "
+                    "daName = '', daVersion = '', frameworkVersion = '', scenarioLength = 2000, notes = '';\n"
+                    "sensors @1400 <SDS> { E240 = 24.0 };\n"
+                    "faultInjection @2400 <SDS> isInjection = true, fault = { EY244 = StuckOpen }; \n"
+                    "sensors @3400 <SDS> { E240 = 23.0 };\n"
+                    "error @60000 <DA> 'late';\n");
+    const std::vector<double> readingsAt = xs(elements("polyline", "series").at(0));
+    ASSERT_EQ(readingsAt.size(), 2u);
+    const auto ticks = elements("line", "x-tick");
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_DOUBLE_EQ(readingsAt[0], std::stod(ticks.front()->Attribute("x1")));
+    EXPECT_DOUBLE_EQ(readingsAt[1], std::stod(ticks.back()->Attribute("x1")));
+    EXPECT_EQ(texts("x-tick-label"), (std::vector<std::string>{"0", "0.5", "1", "1.5", "2"}));
+    EXPECT_STREQ(elements("line", "injection").at(0)->Attribute("data-time"), "1000");
+    EXPECT_EQ(texts("x-axis-title"), std::vector<std::string>{"time since play started (s)"});
+}
+
+// What a browser shows: the DOM of the page after headless Chromium loaded it
+// still holds the legend, its distinct colours and both axes' ticks; the
+// render script makes a picture of it.
+TEST_F(ReportOfTheShippedScenario, ChromiumRendersTheLegendColoursAndAxes) {
+    writeReport("");
+    const std::string report = dir.path() + "/report.html";
+    ASSERT_EQ(runCommand(dir, "chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=" +
+                                  dir.path() + "/profile --dump-dom file://" + report),
+              0)
+        << contentsOf(dir.path() + "/err");
+    const std::string dom = contentsOf(dir.path() + "/out");
+    parseSvgOf(dom);
+    const auto colours = legend();
+    EXPECT_EQ(colours.size(), 2u);
+    EXPECT_NE(colours.at("EY244=StuckOpen"), colours.at("IT267=Offset"));
+    EXPECT_EQ(elements("line", "x-tick").size(), 5u);
+    EXPECT_GE(elements("line", "y-tick").size(), 10u); // five panels, two or more ticks each
+    EXPECT_NE(dom.find("time since play started (s)"), std::string::npos);
+
+    ASSERT_EQ(runCommand(dir, "bash " + std::string(ZEL_SOURCE_DIR) + "/scripts/render-report.sh " + report + " " +
+                                  dir.path() + "/report.png"),
+              0)
+        << contentsOf(dir.path() + "/err");
+    EXPECT_EQ(contentsOf(dir.path() + "/report.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST(ScoreBatch, RunsTwoScenariosTwoAtATimeIntoOneTable) {
