@@ -6,6 +6,8 @@
 // with `vexo check`, a harness (model=M) and a scenario (model=M harness=H)
 // with it, a records file with `zel-records`. The attribute "broken" says the
 // check must fail instead (a guide shows what a mistake looks like).
+// A "cpp" block with source=PATH must be that file of the source tree, line
+// for line (the file is built and run by the guide's commands).
 // A "sh" block holds one command per line; a trailing comment
 // "# exits N" gives the expected status (0 otherwise) and `prints "TEXT"` a
 // text the output must contain.
@@ -36,6 +38,7 @@ struct Expectation {
 };
 
 std::string g_work;
+std::string g_repo;
 int g_failures = 0;
 
 void fail(const Block& block, const std::string& what) {
@@ -179,6 +182,18 @@ int runCommands(const Block& block) {
     return count;
 }
 
+void compareWithSource(const Block& block) {
+    const std::string source = attribute(block, "source");
+    std::ifstream input(g_repo + "/" + source);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(input, line);) {
+        lines.push_back(line);
+    }
+    if (!input.eof() || lines != block.lines) {
+        fail(block, "the block differs from " + source);
+    }
+}
+
 bool isFileKind(const std::string& kind) {
     return kind == "vam" || kind == "vah" || kind == "vas" || kind == "records";
 }
@@ -200,7 +215,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_work = argv[1];
-    prepareWork(argv[2]);
+    g_repo = argv[2];
+    prepareWork(g_repo);
     const std::string path = std::string(argv[3]) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
     int files = 0;
@@ -218,6 +234,8 @@ int main(int argc, char** argv) {
                 checkFile(block);
             } else if (block.kind == "sh") {
                 commands += runCommands(block);
+            } else if (block.kind == "cpp" && block.attributes.count("source") != 0) {
+                compareWithSource(block);
             }
         }
     }
