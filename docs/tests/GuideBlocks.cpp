@@ -1,10 +1,10 @@
 // Runs the example blocks of the guides so that the guides cannot drift from
 // the programs they describe.
 //
-// A fenced block whose info string is "vam", "vah", "vas" or "records" with
-// file=NAME is written to the work directory and checked: a model must load
-// with `vexo check`, a harness (model=M) and a scenario (model=M harness=H)
-// with it, a records file with `zel-records`. The attribute "broken" says the
+// A fenced block whose info string is "vam", "vxm", "vah", "vxh", "vas" or
+// "records" with file=NAME is written to the work directory and checked: a
+// model must load with `vexo check`, a harness (model=M) and a scenario
+// (model=M harness=H) with it, a records file with `zel-records`. The attribute "broken" says the
 // check must fail instead (a guide shows what a mistake looks like).
 // A "cpp" block with source=PATH must be that file of the source tree, line
 // for line (the file is built and run by the guide's commands).
@@ -135,9 +135,9 @@ bool writeFile(const Block& block) {
 void checkFile(const Block& block) {
     const std::string file = attribute(block, "file");
     std::string command;
-    if (block.kind == "vam") {
+    if (block.kind == "vam" || block.kind == "vxm") {
         command = "vexo check " + file;
-    } else if (block.kind == "vah") {
+    } else if (block.kind == "vah" || block.kind == "vxh") {
         command = "vexo check " + attribute(block, "model") + " " + file;
     } else if (block.kind == "vas") {
         command = "vexo check " + attribute(block, "model") + " " + attribute(block, "harness") + " " + file;
@@ -195,7 +195,7 @@ void compareWithSource(const Block& block) {
 }
 
 bool isFileKind(const std::string& kind) {
-    return kind == "vam" || kind == "vah" || kind == "vas" || kind == "records";
+    return kind == "vam" || kind == "vxm" || kind == "vah" || kind == "vxh" || kind == "vas" || kind == "records";
 }
 
 // A fresh scratch directory that sees the shipped data as data/, so commands
