@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loading/Parameters.h"
 #include "oracles/BrisaLiteOracle.h"
 #include "oracles/BrisaOracle.h"
 #include "oracles/recoverable_error.h"
@@ -35,8 +36,65 @@ void prepareScenarioOne(BrisaOracle& oracle) {
     }
 }
 
-// The shipped recovery model, found through the ZEL_HOME the build prepares.
-class RecoveryModelTest : public ::testing::Test {
+Zel::Command close(const char* relay) { return boolCommand(relay, true); }
+Zel::Command abortCommand() { return stringCommand("systemAction", "ABORT"); }
+Zel::CommandSet action(const char* value) { return commandSet({stringCommand("systemAction", value)}); }
+
+struct CostCase {
+    const char* name;
+    std::vector<Zel::Fault> faults;
+    std::vector<Zel::Command> commands;
+    double cost;
+};
+
+const std::vector<CostCase>& costCases() {
+    static const auto lgt484 = makeFault("LGT484", "FailedOff");
+    static const auto ey170 = makeFault("EY170", "StuckOpen");
+    static const auto ey160 = makeFault("EY160", "StuckOpen");
+    static const auto ey244 = makeFault("EY244", "StuckOpen");
+    static const auto inv2 = makeFault("INV2", "FailedOff");
+    static const auto dc482 = makeFault("DC482", "FailedOff");
+    static const auto cb166 = makeFault("CB166", "FailedOpen");
+    static const auto ey270 = makeFault("EY270", "StuckOpen");
+    static const auto ey141 = makeFault("EY141", "StuckOpen");
+    static const std::vector<CostCase> cases = {
+        {"NothingToPrice", {}, {}, 0.0},
+        {"OneClosure", {}, {close("EY274_CL")}, 1.0},
+        {"Abort", {}, {abortCommand()}, 25.0},
+        // Lighting survives on LGT481.
+        {"RedundantLight", {lgt484}, {}, 0.0},
+        {"RedundantLightAndTie", {lgt484}, {close("EY175_CL")}, 1.0},
+        {"InverterFeedLeftAlone", {ey170}, {stringCommand("systemAction", "NOP")}, 125.0},
+        {"InverterFeedBridged", {ey170}, {close("EY274_CL")}, 1.0},
+        {"InverterFeedBridgedAndFan", {ey170}, {close("EY274_CL"), close("EY275_CL")}, 2.0},
+        {"BankOneMainLeftAlone", {ey160}, {}, 125.0},
+        // Bank 1's DC bus stays dead: DC482, a secondary function, is lost.
+        {"BankOneMainWithoutDcBus", {ey160}, {close("EY274_CL"), close("EY275_CL"), close("EY284_CL")}, 28.0},
+        // The DC tie alone leaves AC power lost; a dead bank's input restores nothing.
+        {"BankOneMainDcTieOnly", {ey160}, {close("EY175_CL")}, 126.0},
+        {"BankOneMainOtherBattery", {ey160}, {close("EY341_CL")}, 126.0},
+        {"UnusedLightAndSensor", {makeFault("LGT481", "FailedOff"), makeFault("IT140", "Stuck")}, {}, 0.0},
+        {"BankTwoBatteryLeftAlone", {ey244, makeFault("E140", "Stuck")}, {}, 125.0},
+        {"BankTwoBatteryFromBatThree", {ey244, makeFault("E140", "Stuck")}, {close("EY344_CL")}, 1.0},
+        // DC482 cannot be helped: a secondary loss on top of the commands.
+        {"SecondaryLossAndThreeClosures",
+         {dc482, inv2},
+         {close("EY284_CL"), close("EY174_CL"), close("EY175_CL")},
+         28.0},
+        {"SecondaryLossLeftAlone", {dc482, inv2}, {}, 25.0},
+        {"SecondaryLossAndTwoClosures", {dc482, inv2}, {close("EY284_CL"), close("EY174_CL")}, 27.0},
+        {"BankOneBreakerLeftAlone", {cb166, ey270}, {}, 125.0},
+        // AC bus 1 through EY274, cooling through FAN416; DC482 stays lost.
+        {"BankOneBreakerBridged", {cb166, ey270}, {close("EY274_CL"), close("EY275_CL"), close("EY174_CL")}, 28.0},
+        {"BatteryRelayReplaced", {ey141}, {close("EY241_CL")}, 1.0},
+        {"BatteryRelayLeftAlone", {ey141}, {}, 125.0},
+        // An abort is priced without the engine.
+        {"ClosuresAndAbort", {ey160}, {close("EY274_CL"), close("EY275_CL"), abortCommand()}, 27.0},
+    };
+    return cases;
+}
+
+class CostUnderScenarioOne : public ::testing::TestWithParam<CostCase> {
 protected:
     void SetUp() override {
         useModels(RECOVERY_MODEL_DIR);
@@ -47,62 +105,16 @@ protected:
     std::unique_ptr<BrisaOracle> oracle;
 };
 
-Zel::Command close(const char* relay) { return boolCommand(relay, true); }
-Zel::Command abortCommand() { return stringCommand("systemAction", "ABORT"); }
-Zel::CommandSet action(const char* value) { return commandSet({stringCommand("systemAction", value)}); }
-
-struct CostCase {
-    std::vector<Zel::Fault> faults;
-    std::vector<Zel::Command> commands;
-    double cost;
-};
-
-TEST_F(RecoveryModelTest, CostsFollowTheLostFunctions) {
-    const auto lgt484 = makeFault("LGT484", "FailedOff");
-    const auto ey170 = makeFault("EY170", "StuckOpen");
-    const auto ey160 = makeFault("EY160", "StuckOpen");
-    const auto ey244 = makeFault("EY244", "StuckOpen");
-    const auto inv2 = makeFault("INV2", "FailedOff");
-    const auto dc482 = makeFault("DC482", "FailedOff");
-    const auto cb166 = makeFault("CB166", "FailedOpen");
-    const auto ey270 = makeFault("EY270", "StuckOpen");
-    const std::vector<CostCase> cases = {
-        {{}, {}, 0.0},
-        {{}, {close("EY274_CL")}, 1.0},
-        {{}, {abortCommand()}, 25.0},
-        // Lighting survives on LGT481.
-        {{lgt484}, {}, 0.0},
-        {{lgt484}, {close("EY175_CL")}, 1.0},
-        {{ey170}, {stringCommand("systemAction", "NOP")}, 125.0},
-        {{ey170}, {close("EY274_CL")}, 1.0},
-        {{ey170}, {close("EY274_CL"), close("EY275_CL")}, 2.0},
-        {{ey160}, {}, 125.0},
-        // Bank 1's DC bus stays dead: lighting by LGT481 is lost, a secondary function.
-        {{ey160}, {close("EY274_CL"), close("EY275_CL"), close("EY284_CL")}, 28.0},
-        // Feeding bank 2's DC bus, or a dead bank's input, restores nothing.
-        {{ey160}, {close("EY175_CL")}, 126.0},
-        {{ey160}, {close("EY341_CL")}, 126.0},
-        {{makeFault("LGT481", "FailedOff"), makeFault("IT140", "Stuck")}, {}, 0.0},
-        {{ey244, makeFault("E140", "Stuck")}, {}, 125.0},
-        {{ey244, makeFault("E140", "Stuck")}, {close("EY344_CL")}, 1.0},
-        // DC482 cannot be helped: a secondary loss on top of the commands.
-        {{dc482, inv2}, {close("EY284_CL"), close("EY174_CL"), close("EY175_CL")}, 28.0},
-        {{dc482, inv2}, {}, 25.0},
-        {{dc482, inv2}, {close("EY284_CL"), close("EY174_CL")}, 27.0},
-        {{cb166, ey270}, {}, 125.0},
-        {{cb166, ey270}, {close("EY274_CL"), close("EY275_CL"), close("EY174_CL")}, 28.0},
-        {{makeFault("EY141", "StuckOpen")}, {close("EY241_CL")}, 1.0},
-        {{makeFault("EY141", "StuckOpen")}, {}, 125.0},
-        // An abort is priced without the engine.
-        {{ey160}, {close("EY274_CL"), close("EY275_CL"), abortCommand()}, 27.0},
-    };
-    for (const CostCase& c : cases) {
-        const auto faults = faultSet(c.faults);
-        const auto commands = commandSet(c.commands);
-        EXPECT_DOUBLE_EQ(oracle->calculateCost(faults, commands), c.cost) << faults << " " << commands;
-        EXPECT_DOUBLE_EQ(oracle->calculateCost(faults, commands), c.cost) << faults << " " << commands;
-    }
+TEST_P(CostUnderScenarioOne, FollowsTheLostFunctions) {
+    const auto faults = faultSet(GetParam().faults);
+    const auto commands = commandSet(GetParam().commands);
+    EXPECT_DOUBLE_EQ(oracle->calculateCost(faults, commands), GetParam().cost) << faults << " " << commands;
+    // Every question starts over from the stored history.
+    EXPECT_DOUBLE_EQ(oracle->calculateCost(faults, commands), GetParam().cost) << faults << " " << commands;
 }
+
+INSTANTIATE_TEST_SUITE_P(Questions, CostUnderScenarioOne, ::testing::ValuesIn(costCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RecoveryCase {
     const char* name;
@@ -168,7 +180,11 @@ protected:
 TEST_P(RecoveryUnderSearchLimits, IsTheFewestLikeliestClosuresOrTheCheaperOfCarryingOnAndAborting) {
     const RecoveryCase& c = std::get<1>(GetParam());
     const auto faults = faultSet(c.faults);
+    const auto& parameters = VexoParameters::Parameters::getInstance();
+    const auto harnessLimit = parameters.getMaximumCandidatesToTry();
     EXPECT_EQ(oracle->calculateRecoveryActions(faults), c.expected) << faults;
+    // The search lifts the harness's limit for itself only.
+    EXPECT_EQ(parameters.getMaximumCandidatesToTry(), harnessLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, RecoveryUnderSearchLimits,
