@@ -3,7 +3,9 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "loading/Parameters.h"
 #include "oracles/internal_error.h"
 #include "oracles/recoverable_error.h"
 #include "oracles/unrecoverable_error.h"
@@ -36,6 +38,23 @@ std::string configuredModelDirectory() {
     }
     throw std::runtime_error("BIN_DIR is not configured");
 }
+
+// Lifts the limit on candidates tried for one search and puts it back after,
+// so that a recovery never depends on how far the harness lets a search go.
+class UncappedRecoverySearch {
+public:
+    UncappedRecoverySearch()
+        : parameters(VexoParameters::Parameters::getInstance()), toTry(parameters.getMaximumCandidatesToTry()) {
+        parameters.setMaximumCandidatesToTry(VexoParameters::Parameters::UNBOUNDED);
+    }
+    ~UncappedRecoverySearch() { parameters.setMaximumCandidatesToTry(toTry); }
+    UncappedRecoverySearch(const UncappedRecoverySearch&) = delete;
+    UncappedRecoverySearch& operator=(const UncappedRecoverySearch&) = delete;
+
+private:
+    VexoParameters::Parameters& parameters;
+    VexoParameters::Parameters::Count toTry;
+};
 
 } // namespace
 
@@ -73,11 +92,24 @@ void BrisaOracle::handleCommandsImpl(const Zel::CommandSet& commands) {
     }
 }
 
+// The closures that restore every function, when some within the closure
+// limit do, cost at most that limit and so always beat an abort. Otherwise
+// no closures pay: restoring part of the functions still costs a loss at least
+// as large as an abort, so the answer is to carry on when what is lost costs
+// no more than an abort, and to abort when it does.
 Zel::CommandSet BrisaOracle::calculateRecoveryActionsImpl(const Zel::FaultSet& faults) {
     resetQuery();
     sendStoredCommands();
     sendFaults(faults);
-    return runVexoRecovery();
+    std::optional<Zel::CommandSet> restoring = runVexoRecovery();
+    if (restoring) {
+        return *restoring;
+    }
+    resetQuery();
+    sendStoredCommands();
+    sendFaults(faults);
+    const bool carryOn = runVexoCost(Zel::CommandSet()) <= abortCost;
+    return systemAction(carryOn ? SYSTEM_COMMAND_NO_COMMAND : SYSTEM_COMMAND_ABORT_STRING);
 }
 
 double BrisaOracle::calculateCostImpl(const Zel::FaultSet& faults, const Zel::CommandSet& commands) {
@@ -120,7 +152,11 @@ void BrisaOracle::sendFaults(const Zel::FaultSet& faults) {
     }
 }
 
-Zel::CommandSet BrisaOracle::runVexoRecovery() {
+// The likeliest closures, within the closure limit, that explain every
+// function working: the search is best first, so the first candidate found is
+// the one of fewest closures and, among those, the likeliest. Empty when no
+// closures within the limit restore every function.
+std::optional<Zel::CommandSet> BrisaOracle::runVexoRecovery() {
     try {
         for (const std::string& output : FUNCTION_OUTPUTS) {
             engine.reportObservation(timeStep, output, "True");
@@ -129,17 +165,14 @@ Zel::CommandSet BrisaOracle::runVexoRecovery() {
         throw internal_error("BrisaOracle::runVexoRecovery(): Vexo model function name or value incorrect.");
     }
     try {
-        engine.step(timeStep, VexoAPI::Vexo::UNSPECIFIED_CANDIDATE_GENERATION_TIME);
+        const UncappedRecoverySearch uncapped;
+        engine.step(timeStep, VexoParameters::Parameters::UNBOUNDED_CANDIDATE_GENERATION_TIME);
     } catch (...) {
-        // A search that gave up shows as processing not done below.
+        // A search that found nothing shows as a diagnosis without candidates.
     }
-    if (!engine.allProcessingDone()) {
-        return systemAction(SYSTEM_COMMAND_ABORT_STRING);
-    }
-
     const std::unique_ptr<VexoAPI::Diagnosis> diagnosis = engine.getDiagnosis();
-    if (diagnosis->size() == 0) {
-        throw internal_error("BrisaOracle::runVexoRecovery(): Vexo diagnosis contains no candidates");
+    if (!engine.allProcessingDone() || diagnosis->size() == 0) {
+        return std::nullopt;
     }
     const VexoAPI::FaultCandidate& best = *(*diagnosis)[0];
     std::set<std::string> closures;

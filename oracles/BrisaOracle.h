@@ -2,6 +2,7 @@
 #define ORACLES_BRISAORACLE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "oracles/ZelVexoTranslator.h"
 
 // Answers the oracle questions for the full testbed by running the diagnosis
-// engine on the testbed's recovery model: a recovery is the set of relay
-// closures that best explains all five mission functions working, and a cost
-// prices the functions the engine predicts lost under the proposed commands.
+// engine on the testbed's recovery model: a recovery is the cheapest answer
+// by the oracle's own prices, the likeliest fewest relay closures that restore
+// all five mission functions when the closure limit allows, else carrying on
+// or aborting; a cost prices the functions the engine predicts lost under the
+// proposed commands.
 class BrisaOracle : public Oracle {
 public:
     BrisaOracle();
@@ -27,7 +30,7 @@ private:
     void resetQuery();
     void sendStoredCommands();
     void sendFaults(const Zel::FaultSet& faults);
-    Zel::CommandSet runVexoRecovery();
+    std::optional<Zel::CommandSet> runVexoRecovery();
     double runVexoCost(const Zel::CommandSet& commands);
     bool reportCostCommands(const Zel::CommandSet& commands, double& cost);
     double lostFunctionCost();

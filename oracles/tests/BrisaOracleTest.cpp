@@ -45,7 +45,7 @@ TEST_F(BrisaOracleTest, RecoveryClosesTheRelaysThatRestoreEveryFunction) {
         {{}, nop()},
         {{makeFault("EY141", "StuckOpen")}, commandSet({boolCommand("EY241_CL", true)})},
         {{makeFault("EY170", "StuckOpen")}, commandSet({boolCommand("EY274_CL", true)})},
-        // No closure cures the fan; the bounded search gives up.
+        // No closure cures the fan, and losing cooling costs more than an abort.
         {{makeFault("FAN415", "OverSpeed")}, abortSet()},
     };
     for (const RecoveryCase& c : cases) {
