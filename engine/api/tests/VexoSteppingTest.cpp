@@ -146,6 +146,9 @@ struct SearchLimitCase {
     const char* limit;
 };
 
+// Lets ctest list the case by the limit it expects rather than by its bytes.
+void PrintTo(const SearchLimitCase& c, std::ostream* out) { *out << '"' << c.limit << '"'; }
+
 class SearchLimitTest : public VexoFixture, public ::testing::WithParamInterface<SearchLimitCase> {};
 
 // The load failure at 3 needs a search; a budget of one candidate to try leaves it short of the

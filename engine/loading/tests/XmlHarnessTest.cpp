@@ -87,6 +87,9 @@ struct NoiseCase {
     double noise;
 };
 
+// Lets ctest list the case by its attribute rather than by its bytes.
+void PrintTo(const NoiseCase& c, std::ostream* out) { *out << '"' << c.attribute << '"'; }
+
 const NoiseCase PROCESS_NOISES[] = {
     {"", "", 1e-8},
     {" processnoise=\"0.25\"", "", 0.25},

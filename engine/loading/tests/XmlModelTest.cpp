@@ -246,6 +246,9 @@ struct ProbabilityCase {
     double probability;
 };
 
+// Lets ctest list the case by its attribute rather than by its bytes.
+void PrintTo(const ProbabilityCase& c, std::ostream* out) { *out << '"' << c.attribute << '"'; }
+
 const ProbabilityCase PROBABILITIES[] = {{"", 1.0},
                                          {" probability=\"\"", 1.0},
                                          {" probability=\"0\"", 0.0},

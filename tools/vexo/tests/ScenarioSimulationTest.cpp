@@ -81,6 +81,9 @@ struct FaultTimeCase {
     std::vector<double> readings;
 };
 
+// Lets ctest list the case by its fault time rather than by its bytes.
+void PrintTo(const FaultTimeCase& c, std::ostream* out) { *out << c.time << " s"; }
+
 class ScenarioSimulationFaultTime : public testing::TestWithParam<FaultTimeCase> {};
 
 // The new mode starts from the state the old one reached at the fault's own time, between readings
@@ -104,6 +107,9 @@ struct RefusedFault {
     std::string fault;
     std::string message;
 };
+
+// Lets ctest list the case by its fault rather than by its bytes.
+void PrintTo(const RefusedFault& c, std::ostream* out) { *out << '"' << c.fault << '"'; }
 
 class ScenarioSimulationRefusedFault : public testing::TestWithParam<RefusedFault> {};
 
