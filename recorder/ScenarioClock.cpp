@@ -45,7 +45,6 @@ std::vector<std::unique_ptr<ZelData>> ScenarioClock::take(std::unique_ptr<ZelDat
 void ScenarioClock::fromSource(std::unique_ptr<ZelData> record, std::vector<std::unique_ptr<ZelData>>& ready) {
     m_sourceTime = std::max(m_sourceTime.value_or(record->timestamp), record->timestamp);
     if (dynamic_cast<const SensorData*>(record.get()) != nullptr) {
-        m_readingPlayed = true;
         m_unanswered.push_back(record->timestamp);
     }
     m_sourceEnded = m_sourceEnded || hasStatus(*record, ScenarioStatusData::SDS_ENDED) || endsTheRun(*record);
@@ -57,12 +56,13 @@ void ScenarioClock::fromSource(std::unique_ptr<ZelData> record, std::vector<std:
     }
 }
 
-// Before the first reading (DA_READY) and after the scenario's end the
-// algorithm answers no reading: its records take the latest time.
+// The algorithm's statuses (DA_READY before the play) and whatever it sends
+// after the scenario's end answer no reading: they take the latest time.
+// Anything else with no reading left to answer has overtaken its reading.
 void ScenarioClock::fromAlgorithm(std::unique_ptr<ZelData> record, std::vector<std::unique_ptr<ZelData>>& ready) {
     if (!m_unanswered.empty()) {
         answer(std::move(record), ready);
-    } else if (endsTheRun(*record) || m_sourceEnded || !m_readingPlayed) {
+    } else if (endsTheRun(*record) || m_sourceEnded || dynamic_cast<const ScenarioStatusData*>(record.get())) {
         atLatest(std::move(record), ready);
     } else {
         m_held.push_back(std::move(record));

@@ -39,7 +39,6 @@ private:
     const bool m_lockStep;
     std::optional<std::int64_t> m_sourceTime;
     bool m_sourceEnded = false;
-    bool m_readingPlayed = false;
     // Times of readings recorded but not yet answered, oldest first.
     std::deque<std::int64_t> m_unanswered;
     std::vector<std::unique_ptr<Zel::ZelData>> m_held;
