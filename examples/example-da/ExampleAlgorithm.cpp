@@ -2,8 +2,8 @@
 
 #include <zel/CommandData.h>
 #include <zel/ScenarioStatusData.h>
-#include <zel/ZelConnector.h>
 #include <zel/SensorData.h>
+#include <zel/ZelConnector.h>
 
 void ExampleAlgorithm::processData(const Zel::ZelData* record) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct CostCase {
     const char* extraFaults;
 };
 
+// Named in test output by its name, not its bytes.
+void PrintTo(const CostCase& c, std::ostream* out) { *out << c.name; }
+
 const CostCase COST_CASES[] = {
     {"LiteOracleRightAbort", "lite", ""},
     {"EngineOracleTwoFaults", "engine", "faultInjection @1100 isInjection = true, fault = { EY160 = StuckOpen }; \n"},
@@ -83,8 +87,8 @@ TEST_P(RecoveryCostRunTest, TheAlgorithmsAbortIsPricedPerFault) {
     std::ofstream(algorithm) << abortingAlgorithm();
     std::filesystem::permissions(algorithm, std::filesystem::perms::owner_all);
     const std::string recording = m_dir + "/run.rec";
-    ZelTest::ChildProcess run({ZEL_RUN_PATH, scenario(), "--fast", "--out", recording, "--da", algorithm, "--oracle",
-                               GetParam().oracle});
+    ZelTest::ChildProcess run(
+        {ZEL_RUN_PATH, scenario(), "--fast", "--out", recording, "--da", algorithm, "--oracle", GetParam().oracle});
     ASSERT_EQ(run.waitExit(120s), 0) << run.errorText();
 
     const Recording recorded = Recording::load(recording);

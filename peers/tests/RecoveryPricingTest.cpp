@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct PricingCase {
 };
 
 const char* const NOTHING = "cost without recovery";
+
+// Named in test output by its name, not its bytes.
+void PrintTo(const PricingCase& c, std::ostream* out) { *out << c.name; }
 
 const PricingCase PRICING_CASES[] = {
     {"RightAbortCostsNothing",

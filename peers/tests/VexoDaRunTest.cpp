@@ -111,8 +111,8 @@ TEST(VexoDaRunTest, FastRunScoresAsTheSameRunInRealTime) {
     std::map<bool, RunScore> scores;
     for (const bool fast : {false, true}) {
         const std::string recording = directory + (fast ? "/fast.rec" : "/real.rec");
-        std::vector<std::string> argv = {ZEL_RUN_PATH, scenarioFile, "--out", recording, "--da", vexoDa, "--da-arg",
-                                         scenarioData("electrical-relay.map")};
+        std::vector<std::string> argv = {ZEL_RUN_PATH, scenarioFile, "--out",    recording,
+                                         "--da",       vexoDa,       "--da-arg", scenarioData("electrical-relay.map")};
         if (fast) {
             argv.push_back("--fast");
         }

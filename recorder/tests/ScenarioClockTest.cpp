@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ struct ClockCase {
 
 // Stamps far from the scenario's stand for the algorithm's and oracle's own clocks.
 constexpr std::int64_t WALL = 999999;
+
+// Named in test output by its name, not its bytes.
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
 
 const ClockCase CLOCK_CASES[] = {
     {"AnswerTakesTheTimeOfItsReading",
