@@ -55,11 +55,12 @@ int DataSource::run() {
         std::cerr << "scenario-data-source: a peer did not get: " << lost.content << std::endl;
         return 1;
     } catch (const Unanswered& unanswered) {
-        // The error record ends the recording; the algorithm is stopped by zel-run.
+        // The error record ends the recording, which tells why: the run's end
+        // is the recorder's, not this process's.
         const Zel::ErrorData error(playTime(), unanswered.message);
         m_connector->sendMessage(&error);
         std::cerr << "scenario-data-source: " << unanswered.message << std::endl;
-        return 1;
+        return 0;
     }
 }
 
