@@ -22,7 +22,7 @@ void removeQuotes(std::string& text) {
 }
 
 // Without a configuration the connector fails below, with its own message.
-bool lockStep() {
+bool recordsInLockStep() {
     try {
         const ZelConfig* config = ZelConfig::getInstance();
         return config != nullptr && config->isTrue(ZelConfig::LOCK_STEP);
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // forwarded but not written.
     state.outFile.open(fileName, std::ios::out | std::ios::trunc);
 
-    RecordCallback callback(state, lockStep());
+    RecordCallback callback(state, recordsInLockStep());
     std::unique_ptr<ZelConnector> connector;
     try {
         connector.reset(ConnectorFactory::getScenarioRecorderConnector(&callback));

@@ -51,7 +51,7 @@ void becomeProfiled(char** argv) {
 }
 
 // Without a configuration the connector fails later, with its own message.
-bool lockStep() {
+bool playsInLockStep() {
     try {
         const Zel::ZelConfig* config = Zel::ZelConfig::getInstance();
         return config != nullptr && config->isTrue(Zel::ZelConfig::LOCK_STEP);
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         VexoAlgorithm algorithm(mapping, [&segment]() -> std::optional<std::uint64_t> {
             return segment ? std::optional<std::uint64_t>(segment->peakBytes()) : std::nullopt;
         });
-        if (lockStep()) {
+        if (playsInLockStep()) {
             algorithm.endAnswers();
         }
         const int status = diagnose(algorithm);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<Zel::CommandSet> scenarioCommands(const std::string& fileName) {
+std::vector<Zel::CommandSet> commandsOfScenario(const std::string& fileName) {
     std::vector<Zel::CommandSet> commands;
     if (fileName.empty()) {
         return commands;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         } else {
             oracle = std::make_unique<BrisaLiteOracle>(scenarioLength);
         }
-        OracleProcess process(RecoveryPricing(std::move(oracle), scenarioCommands(scenario)));
+        OracleProcess process(RecoveryPricing(std::move(oracle), commandsOfScenario(scenario)));
         return process.run();
     } catch (const Zel::ZelException& e) {
         std::cerr << "oracle-process: " << e.what() << std::endl;

@@ -40,7 +40,7 @@ std::string abortingAlgorithm() {
            "done\n";
 }
 
-struct CostCase {
+struct RunCostCase {
     const char* name;
     const char* oracle;
     // Fault injections added to the shipped relay scenario before its own.
@@ -48,14 +48,14 @@ struct CostCase {
 };
 
 // Named in test output by its name, not its bytes.
-void PrintTo(const CostCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RunCostCase& c, std::ostream* out) { *out << c.name; }
 
-const CostCase COST_CASES[] = {
+const RunCostCase COST_CASES[] = {
     {"LiteOracleRightAbort", "lite", ""},
     {"EngineOracleTwoFaults", "engine", "faultInjection @1100 isInjection = true, fault = { EY160 = StuckOpen }; \n"},
 };
 
-class RecoveryCostRunTest : public ::testing::TestWithParam<CostCase> {
+class RecoveryCostRunTest : public ::testing::TestWithParam<RunCostCase> {
 protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "zel-cost-test-XXXXXX").string();
@@ -120,6 +120,6 @@ TEST_P(RecoveryCostRunTest, TheAlgorithmsAbortIsPricedPerFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracles, RecoveryCostRunTest, ::testing::ValuesIn(COST_CASES),
-                         [](const ::testing::TestParamInfo<CostCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RunCostCase>& info) { return info.param.name; });
 
 } // namespace

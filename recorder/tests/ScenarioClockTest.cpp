@@ -28,7 +28,7 @@ struct Arrival {
     std::int64_t stamp;
 };
 
-std::unique_ptr<ZelData> recordOf(const Arrival& arrival) {
+std::unique_ptr<ZelData> arrivedRecord(const Arrival& arrival) {
     std::unique_ptr<ZelData> record;
     if (arrival.kind == "sensors") {
         record = std::make_unique<SensorData>(arrival.stamp, std::map<std::string, const Value*>());
@@ -50,7 +50,7 @@ std::unique_ptr<ZelData> recordOf(const Arrival& arrival) {
     return record;
 }
 
-std::string kindOf(const ZelData& record) {
+std::string writtenKind(const ZelData& record) {
     if (auto status = dynamic_cast<const ScenarioStatusData*>(&record)) {
         return status->getStatus();
     }
@@ -133,8 +133,8 @@ TEST_P(ScenarioClockTest, WritesEachRecordOnceWithItsScenarioTime) {
     ScenarioClock clock(GetParam().lockStep);
     std::ostringstream written;
     for (const Arrival& arrival : GetParam().arrivals) {
-        for (const std::unique_ptr<ZelData>& record : clock.take(recordOf(arrival))) {
-            written << (written.tellp() > 0 ? "; " : "") << record->source << " " << kindOf(*record) << " @"
+        for (const std::unique_ptr<ZelData>& record : clock.take(arrivedRecord(arrival))) {
+            written << (written.tellp() > 0 ? "; " : "") << record->source << " " << writtenKind(*record) << " @"
                     << record->timestamp;
         }
     }
