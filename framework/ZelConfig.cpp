@@ -80,6 +80,11 @@ std::string ZelConfig::get(const std::string& key) const {
     return entry->second;
 }
 
+bool ZelConfig::isTrue(const std::string& key) const {
+    const auto entry = m_entries.find(key);
+    return entry != m_entries.end() && entry->second == "TRUE";
+}
+
 template <typename Number>
 Number ZelConfig::getNumber(const std::string& key) const {
     std::istringstream text(get(key));

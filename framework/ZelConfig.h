@@ -33,10 +33,16 @@ public:
                                                              SR_DA_PORT,  SR_SL_PORT,  SR_OR_PORT};
     // "TRUE" makes the recorder listen for an oracle.
     static constexpr const char* RUN_ORACLE = "RUN_ORACLE";
+    // "TRUE" when the run plays in lock step: the data source plays the next
+    // reading only once the algorithm has answered the one before, and the
+    // recorder stamps records with the scenario time they belong to.
+    static constexpr const char* LOCK_STEP = "LOCK_STEP";
 
     std::string get(const std::string& key) const;
     int getInt(const std::string& key) const;
     long getLong(const std::string& key) const;
+    // Whether the key is set to "TRUE"; a missing key is not.
+    bool isTrue(const std::string& key) const;
 
 private:
     explicit ZelConfig(std::istream& file);

@@ -14,7 +14,9 @@ using namespace Zel;
 
 void RecordCallback::processData(const ZelData* record) {
     std::unique_ptr<ZelData> copy(record->clone());
-    copy->timestamp = ZelData::currentTime();
+    if (!m_clock.lockStep()) {
+        copy->timestamp = ZelData::currentTime();
+    }
     auto* status = dynamic_cast<ScenarioStatusData*>(copy.get());
     auto* scenario = dynamic_cast<ScenarioData*>(copy.get());
     if (status != nullptr && status->getStatus() == ScenarioStatusData::DA_ENDED) {
@@ -32,8 +34,10 @@ void RecordCallback::processData(const ZelData* record) {
     if (dynamic_cast<SensorData*>(copy.get()) == nullptr) {
         forward(copy.get());
     }
-    if (m_state.outFile.is_open()) {
-        copy->put(m_state.outFile);
+    for (const std::unique_ptr<ZelData>& stamped : m_clock.take(std::move(copy))) {
+        if (m_state.outFile.is_open()) {
+            stamped->put(m_state.outFile);
+        }
     }
 }
 

@@ -9,7 +9,9 @@
 #include "recorder/RecordingState.h"
 #include <zel/ConnectorFactory.h>
 #include <zel/ScenarioStatusData.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelConnector.h>
+#include <zel/ZelException.h>
 
 using namespace Zel;
 
@@ -17,6 +19,16 @@ namespace {
 
 void removeQuotes(std::string& text) {
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\'' || c == '"'; }), text.end());
+}
+
+// Without a configuration the connector fails below, with its own message.
+bool recordsInLockStep() {
+    try {
+        const ZelConfig* config = ZelConfig::getInstance();
+        return config != nullptr && config->isTrue(ZelConfig::LOCK_STEP);
+    } catch (const ZelException&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -36,7 +48,7 @@ int main(int argc, char** argv) {
     // forwarded but not written.
     state.outFile.open(fileName, std::ios::out | std::ios::trunc);
 
-    RecordCallback callback(state);
+    RecordCallback callback(state, recordsInLockStep());
     std::unique_ptr<ZelConnector> connector;
     try {
         connector.reset(ConnectorFactory::getScenarioRecorderConnector(&callback));

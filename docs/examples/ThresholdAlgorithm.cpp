@@ -5,6 +5,8 @@
 #include <zel/BoolValue.h>
 #include <zel/Candidate.h>
 #include <zel/CandidateSet.h>
+#include <zel/CommandData.h>
+#include <zel/CommandSet.h>
 #include <zel/ConnectorFactory.h>
 #include <zel/DiagnosisData.h>
 #include <zel/Fault.h>
@@ -14,6 +16,7 @@
 #include <zel/ScenarioStatusData.h>
 #include <zel/SensorData.h>
 #include <zel/ZelCallback.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelConnector.h>
 #include <zel/ZelException.h>
 
@@ -35,8 +38,9 @@ public:
         m_arrived.notify_one();
     }
 
-    // Diagnoses every reading until the data source ends the scenario.
-    bool run(Zel::ZelConnector& connector) {
+    // Diagnoses every reading until the data source ends the scenario; in lock
+    // step each answer ends with an empty command record.
+    bool run(Zel::ZelConnector& connector, bool lockStep) {
         Zel::DiagnosisData last(false, false, Zel::CandidateSet(), "");
         for (;;) {
             std::unique_ptr<Zel::ZelData> record = next();
@@ -51,6 +55,11 @@ public:
                     return false;
                 }
                 last = now;
+                // zel-run --fast plays the next reading only once this one is answered.
+                const Zel::CommandData answered(readings->timestamp, Zel::CommandSet());
+                if (lockStep && !connector.sendMessage(&answered)) {
+                    return false;
+                }
             }
         }
     }
@@ -124,7 +133,8 @@ int main() {
         return 1;
     }
     const Zel::ScenarioStatusData ready(Zel::ScenarioStatusData::DA_READY);
-    if (!connector->sendMessage(&ready) || !algorithm.run(*connector)) {
+    if (!connector->sendMessage(&ready) ||
+        !algorithm.run(*connector, Zel::ZelConfig::getInstance()->isTrue(Zel::ZelConfig::LOCK_STEP))) {
         std::cerr << "threshold-da: the recorder did not get a record" << std::endl;
         return 1;
     }

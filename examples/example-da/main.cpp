@@ -10,6 +10,7 @@
 #include <zel/ConnectorFactory.h>
 #include <zel/DiagnosisData.h>
 #include <zel/ScenarioStatusData.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelConnector.h>
 #include <zel/ZelException.h>
 
@@ -21,6 +22,10 @@ int main() {
     } catch (const Zel::ZelException& e) {
         std::cerr << "zel-example-da: " << e.what() << std::endl;
         return 1;
+    }
+    // zel-run --fast plays in lock step: each reading must be answered.
+    if (Zel::ZelConfig::getInstance()->isTrue(Zel::ZelConfig::LOCK_STEP)) {
+        algorithm.answerReadingsThrough(connector.get());
     }
     const Zel::ScenarioStatusData ready(Zel::ScenarioStatusData::DA_READY);
     connector->sendMessage(&ready);

@@ -43,14 +43,17 @@ VexoAlgorithm::VexoAlgorithm(const SignalMapping& mapping, MemoryProbe memory)
 // does not end the run: the error is reported and the next record is taken
 // as usual.
 std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::handle(const Zel::ZelData& record) {
+    std::vector<std::unique_ptr<Zel::ZelData>> replies;
     try {
-        return react(record);
+        replies = react(record);
     } catch (const std::exception& e) {
         std::cerr << "vexo-da: " << e.what() << std::endl;
-        std::vector<std::unique_ptr<Zel::ZelData>> replies;
         replies.push_back(std::make_unique<Zel::ErrorData>(record.timestamp, e.what()));
-        return replies;
     }
+    if (m_endAnswers && dynamic_cast<const Zel::SensorData*>(&record)) {
+        replies.push_back(std::make_unique<Zel::CommandData>(record.timestamp, Zel::CommandSet()));
+    }
+    return replies;
 }
 
 std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::react(const Zel::ZelData& record) {

@@ -28,6 +28,11 @@ public:
 
     VexoAlgorithm(const SignalMapping& mapping, MemoryProbe memory);
 
+    // In lock-step play each answer to a reading ends with an empty command
+    // record, stamped with the reading's time, which lets the data source
+    // play on.
+    void endAnswers() { m_endAnswers = true; }
+
     // An exception of the engine is answered with an error record.
     std::vector<std::unique_ptr<Zel::ZelData>> handle(const Zel::ZelData& record);
     bool terminated() const { return m_terminated; }
@@ -47,6 +52,7 @@ private:
     std::optional<std::int64_t> m_start;
     double m_lastStep = -1.0;
     bool m_terminated = false;
+    bool m_endAnswers = false;
 };
 
 #endif

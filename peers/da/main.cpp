@@ -19,6 +19,7 @@
 #include "peers/da/VexoAlgorithm.h"
 #include <zel/ConnectorFactory.h>
 #include <zel/ScenarioStatusData.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelConnector.h>
 #include <zel/ZelException.h>
 
@@ -47,6 +48,16 @@ void becomeProfiled(char** argv) {
     execv("/proc/self/exe", argv);
     segment->remove();
     std::cerr << "vexo-da: could not restart with the memory profiler" << std::endl;
+}
+
+// Without a configuration the connector fails later, with its own message.
+bool playsInLockStep() {
+    try {
+        const Zel::ZelConfig* config = Zel::ZelConfig::getInstance();
+        return config != nullptr && config->isTrue(Zel::ZelConfig::LOCK_STEP);
+    } catch (const Zel::ZelException&) {
+        return false;
+    }
 }
 
 int diagnose(VexoAlgorithm& algorithm) {
@@ -101,6 +112,9 @@ int main(int argc, char** argv) {
         VexoAlgorithm algorithm(mapping, [&segment]() -> std::optional<std::uint64_t> {
             return segment ? std::optional<std::uint64_t>(segment->peakBytes()) : std::nullopt;
         });
+        if (playsInLockStep()) {
+            algorithm.endAnswers();
+        }
         const int status = diagnose(algorithm);
         if (segment) {
             segment->remove();

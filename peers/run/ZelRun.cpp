@@ -19,6 +19,7 @@
 #include <zel/ErrorData.h>
 #include <zel/MessageDriver.h>
 #include <zel/RunHome.h>
+#include <zel/ZelConfig.h>
 #include <zel/ZelException.h>
 
 namespace {
@@ -63,6 +64,15 @@ void addMemoryProfiler(const Zel::RunHome& home, const std::string& library) {
     }
 }
 
+// The engine-backed oracle reads its model from "models" under the home,
+// which the configuration names as BIN_DIR.
+void addRecoveryModel(const Zel::RunHome& home, const std::string& folder) {
+    if (!std::filesystem::exists(std::filesystem::path(folder) / "BrisaRecovery.vam")) {
+        throw std::runtime_error("no recovery model for the engine-backed oracle in " + folder);
+    }
+    std::filesystem::create_directory_symlink(std::filesystem::absolute(folder), home.path() + "/models");
+}
+
 } // namespace
 
 // The home goes on every way out: the roles are stopped before it is removed.
@@ -71,8 +81,14 @@ int ZelRun::run() {
         m_options.daProgram = onPath(m_options.daProgram);
         const RecordingLock claim(m_options.recording);
         const ScenarioFile scenario = ScenarioFile::read(m_options.scenario);
-        const Zel::RunHome home;
+        Zel::RunHome home;
         addMemoryProfiler(home, memoryProfiler());
+        if (m_options.fast) {
+            home.set(Zel::ZelConfig::LOCK_STEP, "TRUE");
+        }
+        if (m_options.oracle == "engine") {
+            addRecoveryModel(home, recoveryModel());
+        }
         return runRoles(static_cast<long>(scenario.endOffset()));
     } catch (const Zel::ZelException& e) {
         std::cerr << "zel-run: " << e.what() << std::endl;
@@ -113,16 +129,17 @@ PeerProcess& ZelRun::startRoles(long scenarioLength) {
     watchUntil([&] { return loader.printed(ReadinessMarker::SL_LISTENING); });
     std::vector<std::string> sourceArgs = {program("scenario-data-source")};
     if (m_options.fast) {
-        sourceArgs.push_back("--fast");
+        sourceArgs.insert(sourceArgs.end(), {"--fast", "--answer-wait", std::to_string(m_options.answerWaitSeconds)});
     }
     PeerProcess& source = start("data source", sourceArgs);
     watchUntil([&] { return source.printed(ReadinessMarker::SDS_LISTENING); });
     const std::string daName = std::filesystem::path(m_options.daProgram).filename().string();
     PeerProcess& recorder = start("recorder", {program("scenario-recorder"), daName, "1", m_options.recording});
     watchUntil([&] { return source.printed(ReadinessMarker::SDS_SCENARIO_RECEIVED); });
-    PeerProcess& oracle =
-        start("oracle", {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength)},
-              PeerProcess::Ending::WhenSignalled);
+    PeerProcess& oracle = start("oracle",
+                                {program("oracle-process"), "--scenario-length", std::to_string(scenarioLength),
+                                 "--scenario", m_options.scenario, "--oracle", m_options.oracle},
+                                PeerProcess::Ending::WhenSignalled);
     watchUntil([&] { return oracle.printed(ReadinessMarker::OR_CONNECTED); });
     startAlgorithm(source);
     return recorder;
@@ -266,4 +283,9 @@ std::string ZelRun::program(const std::string& name) const {
 std::string ZelRun::memoryProfiler() const {
     const std::string installed = program(ZEL_MEMPROF_INSTALLED);
     return std::filesystem::exists(installed) ? installed : ZEL_MEMPROF_BUILT;
+}
+
+std::string ZelRun::recoveryModel() const {
+    const std::string installed = program(ZEL_RECOVERY_MODEL_INSTALLED);
+    return std::filesystem::exists(installed) ? installed : ZEL_RECOVERY_MODEL_BUILT;
 }

@@ -44,6 +44,8 @@ private:
     int checkRecording() const;
     std::string program(const std::string& name) const;
     std::string memoryProfiler() const;
+    // The folder of the engine-backed oracle's recovery model.
+    std::string recoveryModel() const;
 
     RunOptions m_options;
     Clock::time_point m_deadline;

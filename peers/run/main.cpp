@@ -31,7 +31,18 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false);
     app.add_option("--bin-dir", options.binDir, "Directory of the role programs and scenario-recorder")
         ->capture_default_str();
-    app.add_flag("--fast", options.fast, "Play the scenario as fast as possible");
+    app.add_flag("--fast", options.fast,
+                 "Play the scenario as fast as possible, in lock step with the algorithm; the recording "
+                 "carries scenario time");
+    app.add_option("--answer-wait", options.answerWaitSeconds,
+                   "Seconds the algorithm may take to answer one reading when played fast")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--oracle", options.oracle,
+                   "Oracle that prices the run: lite (one fault at a time) or engine (the full testbed's "
+                   "recovery model)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"lite", "engine"}));
     app.add_option("--timeout", options.timeoutSeconds,
                    "Seconds before the run is given up (default: its length plus a minute)")
         ->check(CLI::NonNegativeNumber);

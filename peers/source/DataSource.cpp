@@ -11,6 +11,7 @@
 #include <zel/ConnectorFactory.h>
 #include <zel/ErrorData.h>
 #include <zel/ScenarioStatusData.h>
+#include <zel/SensorData.h>
 #include <zel/ZelException.h>
 
 namespace {
@@ -19,6 +20,15 @@ namespace {
 struct LostRecord {
     std::string content;
 };
+
+// Lock-step play cannot go on: the algorithm did not answer a reading.
+struct Unanswered {
+    std::string message;
+};
+
+// An algorithm ends its answer to a reading with a command record without
+// commands.
+bool isAnswerEnd(const Zel::CommandData& command) { return command.getCommands().empty(); }
 
 const RecordInbox::Clock::time_point FOREVER = RecordInbox::Clock::time_point::max();
 const std::chrono::milliseconds FAST_PLAY_SETTLING(500);
@@ -44,6 +54,13 @@ int DataSource::run() {
     } catch (const LostRecord& lost) {
         std::cerr << "scenario-data-source: a peer did not get: " << lost.content << std::endl;
         return 1;
+    } catch (const Unanswered& unanswered) {
+        // The error record ends the recording, which tells why: the run's end
+        // is the recorder's, not this process's.
+        const Zel::ErrorData error(playTime(), unanswered.message);
+        m_connector->sendMessage(&error);
+        std::cerr << "scenario-data-source: " << unanswered.message << std::endl;
+        return 0;
     }
 }
 
@@ -118,6 +135,9 @@ bool DataSource::play() {
         std::unique_ptr<Zel::ZelData> copy(entry->clone());
         copy->timestamp = m_start + entry->timestamp;
         send(*copy);
+        if (m_fast && dynamic_cast<const Zel::SensorData*>(copy.get()) && !awaitAnswer(entry->timestamp)) {
+            return false;
+        }
         // Commands the algorithm sent meanwhile are passed on in order.
         while (std::unique_ptr<Zel::ZelData> record = m_inbox.next(Clock::now())) {
             handleDuringPlay(*record);
@@ -139,6 +159,25 @@ bool DataSource::settle() {
     while (!m_algorithmTerminated && !StopSignal::raised() && Clock::now() < until) {
         if (std::unique_ptr<Zel::ZelData> record = m_inbox.next(until)) {
             handleDuringPlay(*record);
+        }
+    }
+    return !m_algorithmTerminated && !StopSignal::raised();
+}
+
+// Commands the algorithm sends before it ends its answer are carried out at
+// the reading's time, as they come on the same connection before the end.
+bool DataSource::awaitAnswer(std::int64_t offset) {
+    const Clock::time_point deadline = Clock::now() + m_answerWait;
+    m_answered = false;
+    while (!m_answered && !m_algorithmTerminated && !StopSignal::raised()) {
+        std::unique_ptr<Zel::ZelData> record = m_inbox.next(deadline);
+        if (record) {
+            handleDuringPlay(*record);
+        } else if (!StopSignal::raised()) {
+            throw Unanswered{"the diagnostic algorithm did not answer the reading at " + std::to_string(offset) +
+                             " ms within " + std::to_string(m_answerWait.count()) +
+                             " s; lock-step play needs an algorithm that ends its answer to each reading with an "
+                             "empty command record"};
         }
     }
     return !m_algorithmTerminated && !StopSignal::raised();
@@ -168,6 +207,10 @@ void DataSource::handleDuringPlay(const Zel::ZelData& record) {
     if (isStatus(&record, Zel::ScenarioStatusData::DA_ENDED)) {
         m_algorithmTerminated = true;
     } else if (auto command = dynamic_cast<const Zel::CommandData*>(&record)) {
+        if (isAnswerEnd(*command)) {
+            m_answered = true;
+            return;
+        }
         // The testbed carries the command out; the recorder logs it, and the
         // oracle learns it, as a command of the data source.
         const Zel::CommandData executed(playTime(), command->getCommands());
@@ -184,4 +227,4 @@ void DataSource::send(const Zel::ZelData& record) {
     }
 }
 
-void DataSource::sendStatus(const std::string& status) { send(Zel::ScenarioStatusData(status)); }
+void DataSource::sendStatus(const std::string& status) { send(Zel::ScenarioStatusData(playTime(), status)); }

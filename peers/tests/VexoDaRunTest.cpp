@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "peers/common/ScenarioFile.h"
 #include "recorder/tests/ChildProcess.h"
+#include "tools/score/Recording.h"
+#include "tools/score/RunScorer.h"
 #include <zel/DiagnosisData.h>
 #include <zel/FaultInjectData.h>
 #include <zel/MessageDriver.h>
@@ -95,5 +98,46 @@ TEST(VexoDaRunTest, DiagnosesTheInjectedFaultFromItsInjectionOn) {
     EXPECT_GT(before, 0);
     EXPECT_GT(after, 0);
     EXPECT_EQ(terminations, 1);
+    std::filesystem::remove_all(directory);
+}
+
+// The same run in real time and fast, in lock step: the same detection and
+// isolation, and timings in scenario time that agree within one sample period.
+TEST(VexoDaRunTest, FastRunScoresAsTheSameRunInRealTime) {
+    std::string directory = (std::filesystem::temp_directory_path() / "vexo-da-pace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(directory.data()), nullptr);
+    const std::string scenarioFile = scenarioData("electrical-load-failure.scn");
+    const std::string vexoDa = (std::filesystem::path(ZEL_RUN_PATH).parent_path() / "vexo-da").string();
+    std::map<bool, RunScore> scores;
+    for (const bool fast : {false, true}) {
+        const std::string recording = directory + (fast ? "/fast.rec" : "/real.rec");
+        std::vector<std::string> argv = {ZEL_RUN_PATH, scenarioFile, "--out",    recording,
+                                         "--da",       vexoDa,       "--da-arg", scenarioData("electrical-relay.map")};
+        if (fast) {
+            argv.push_back("--fast");
+        }
+        ZelTest::ChildProcess run(argv);
+        ASSERT_EQ(run.waitExit(60s), 0) << run.errorText();
+        scores[fast] = RunScorer::score(Recording::load(recording));
+    }
+    // Readings of the scenario come every 250 ms.
+    const std::int64_t samplePeriod = 250;
+    const RunScore& real = scores[false];
+    const RunScore& fast = scores[true];
+    EXPECT_TRUE(real.incomplete.empty()) << real.incomplete;
+    EXPECT_TRUE(fast.incomplete.empty()) << fast.incomplete;
+    EXPECT_EQ(fast.falseAlarms, 0);
+    EXPECT_EQ(fast.falseAlarms, real.falseAlarms);
+    EXPECT_TRUE(fast.isolated);
+    EXPECT_EQ(fast.isolated, real.isolated);
+    EXPECT_DOUBLE_EQ(fast.isolationWeight, real.isolationWeight);
+    ASSERT_TRUE(fast.detectionTime && real.detectionTime);
+    EXPECT_GE(*fast.detectionTime, 0);
+    EXPECT_LE(std::abs(*fast.detectionTime - *real.detectionTime), samplePeriod)
+        << *fast.detectionTime << " fast, " << *real.detectionTime << " real";
+    ASSERT_TRUE(fast.timeToIsolation && real.timeToIsolation);
+    EXPECT_LE(std::abs(*fast.timeToIsolation - *real.timeToIsolation), samplePeriod)
+        << *fast.timeToIsolation << " fast, " << *real.timeToIsolation << " real";
+    EXPECT_EQ(fast.recoveryCost, real.recoveryCost);
     std::filesystem::remove_all(directory);
 }

@@ -294,3 +294,24 @@ TEST_F(ZelRunTest, SecondRunOnTheSameRecordingIsRefused) {
     }
     EXPECT_EQ(descriptions, 1);
 }
+
+// Played fast, an algorithm that never ends its answer to a reading ends the
+// run after the answer wait, with the reason in the recording.
+TEST_F(ZelRunTest, FastRunWithAnAlgorithmThatNeverAnswersEndsWithTheReason) {
+    addProgram("silent-da", std::string("#!/usr/bin/env bash\n") + "coproc PEER { exec '" + ZEL_TEST_PEER_PATH +
+                                "' DA; }\n"
+                                "read -r line <&\"${PEER[0]}\"\n"
+                                "echo 'send scenarioStatus @0 DA_READY;' >&\"${PEER[1]}\"\n"
+                                "cat <&\"${PEER[0]}\" > /dev/null\n");
+    startRun(true, {"--da", "silent-da", "--answer-wait", "1"});
+    ASSERT_EQ(m_run->waitExit(60s), 1);
+    const std::string reason = "the diagnostic algorithm did not answer the reading at 0 ms within 1 s";
+    EXPECT_NE(m_run->errorText().find(reason), std::string::npos) << m_run->errorText();
+    int errors = 0;
+    for (const auto& record : recordsOf(m_recording)) {
+        auto error = dynamic_cast<const Zel::ErrorData*>(record.get());
+        errors += error && record->source == "SDS" && error->getError().find(reason) != std::string::npos;
+    }
+    EXPECT_EQ(errors, 1);
+    expectNoHomeLeft();
+}

@@ -237,6 +237,10 @@ void HtmlReport::writeMarks(std::ostream& out, int height) const {
             inject->getFault().put(fault);
             what = kind + " " + fault.str();
         } else if (auto command = dynamic_cast<const Zel::CommandData*>(record.get())) {
+            // An empty one only ends an algorithm's answer in lock-step play.
+            if (command->getCommands().empty()) {
+                continue;
+            }
             kind = "command";
             std::ostringstream commands;
             commands << command->getCommands();

@@ -68,11 +68,18 @@ void RunScorer::profiling(const Zel::ProfilingData& record) {
     }
 }
 
-// Only the oracle prices recovery; an algorithm's own recoveryInfo is its proposal.
+// Only the oracle prices recovery; an algorithm's own recoveryInfo is its
+// proposal. The oracle prices each stretch of the same active faults anew as
+// the algorithm issues commands: the stretch's last price replaces its
+// earlier ones, and the stretches add up.
 void RunScorer::recovery(const Zel::RecoveryData& record) {
-    if (record.source == "OR") {
-        m_score.recoveryCost = m_score.recoveryCost.value_or(0.0) + record.getCost();
+    if (record.source != "OR") {
+        return;
     }
+    const double earlier = m_pricedFaults == record.getFaults() ? m_stretchCost : 0.0;
+    m_score.recoveryCost = m_score.recoveryCost.value_or(0.0) - earlier + record.getCost();
+    m_pricedFaults = record.getFaults();
+    m_stretchCost = record.getCost();
 }
 
 // The first error tells why the run is incomplete.

@@ -31,6 +31,9 @@ private:
     std::optional<std::int64_t> m_isolatedSince;
     std::vector<RankedCandidate> m_lastRanking;
     bool m_terminated = false;
+    // The faults of the oracle's last price, and that price.
+    std::optional<Zel::FaultSet> m_pricedFaults;
+    double m_stretchCost = 0.0;
 };
 
 #endif

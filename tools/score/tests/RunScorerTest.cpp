@@ -98,10 +98,13 @@ TEST(ScoredProfile, TakesTheLargestFiguresAndPricesOnlyTheOraclesRecovery) {
         "recoveryInfo @1700 <OR> faults = { EY244 = StuckOpen }, commands = { EY260 = true },  cost = 12.5, notes = "
         "'';\n"
         "recoveryInfo @1800 <OR> faults = { EY244 = StuckOpen }, commands = { EY284 = false },  cost = 2, notes = '';\n"
+        "recoveryInfo @1850 <OR> faults = { EY244 = StuckOpen, EY260 = StuckOpen }, commands = {  },  cost = 3, "
+        "notes = '';\n"
         "profilingInfo @1900 <DA> cpuTime = 450, maxMem = 7000;\n");
     EXPECT_EQ(score.cpuTime, 450u);
     EXPECT_EQ(score.peakMemory, 9000u);
-    EXPECT_EQ(score.recoveryCost, 14.5);
+    // The oracle's later price of the same active faults replaces the earlier; other faults add theirs.
+    EXPECT_EQ(score.recoveryCost, 5.0);
 }
 
 TEST(ScoredProfile, RunWithoutProfileOrOracleHasNoFigures) {
