@@ -244,7 +244,10 @@ def build(simulation):
 
 def harness(m):
     lines = [f"Component {name} {mode}" for name, mode in m.initial.items()]
-    lines += [f"OutputVariable {name}.reading {noise}" for name, (_, noise, _) in SENSORS.items()]
+    # The diagnosis allows a tenth more than the simulated noise, so that a reading at the noise's very
+    # edge is not taken for a fault because the two models round differently.
+    margin = 1.0 if m.sim else 1.1
+    lines += [f"OutputVariable {name}.reading {round(noise * margin, 4)}" for name, (_, noise, _) in SENSORS.items()]
     lines += [f"StateVariable {name} {value}" for name, value in m.states.items()]
     lines += ["Parameter noiseModel constant"]
     if m.sim:

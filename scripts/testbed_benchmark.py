@@ -17,6 +17,20 @@ CANDIDATE = re.compile(r"\{([^{}]*)\} \[weight = ([-+\d.eE]+)\]")
 INJECTION = re.compile(r"^faultInjection @(\d+) isInjection = true, fault = \{ (\S+) = (\w+)")
 
 
+# Faults the testbed's sensors cannot tell apart (see docs/testbed.md): a diagnosis naming another
+# member of the injected fault's group isolates it to its group.
+SENSORS = ["E240", "E242", "E265", "E281", "IT240", "IT267", "IT281", "ST516", "TE228"]
+GROUPS = [{f"{s}={m}" for m in ("Offset", "Drift", "IntermittentOffset", "Stuck")} for s in SENSORS]
+GROUPS += [{f"{l}={m}" for m in ("ResistanceOffset", "ResistanceDrift", "IntermittentResistanceOffset")}
+           for l in ("AC483", "DC485")]
+GROUPS += [{"EY260=StuckOpen", "INV2=FailedOff"}, {"EY284=StuckOpen", "CB280=FailedOpen"},
+           {"EY272=StuckOpen", "AC483=FailedOff"}, {"CB266=FailedOpen", "EY275=StuckOpen", "FAN416=FailedOff"}]
+
+
+def group_of(fault):
+    return next((frozenset(g) for g in GROUPS if fault in g), frozenset([fault]))
+
+
 def injections(scenario):
     found = []
     with open(scenario) as f:
@@ -61,12 +75,14 @@ def score_run(name, scenario, run):
         else:
             isolated_since = None
     isolated = bool(steps) and bool(truth) and steps[-1][2] == truth
+    to_group = bool(steps) and bool(truth) and {group_of(f) for f in steps[-1][2]} == {group_of(f) for f in truth}
     return {
         "scenario": name,
         "injected": sorted(truth),
         "kind": kind_of(name, truth),
         "detected": detection is not None,
         "isolated": isolated,
+        "isolatedToGroup": to_group,
         "diagnosed": " + ".join(sorted(steps[-1][2])) if steps else "",
         "detectionTime": detection / 1000 if detection is not None else None,
         "isolationTime": (isolated_since - first) / 1000 if isolated and isolated_since is not None else None,
@@ -100,6 +116,7 @@ def summarize(rows):
         "detectionRate": round(sum(r["detected"] for r in faulty) / len(faulty), 3) if faulty else None,
         "falseAlarmRate": round(sum(r["falseAlarms"] > 0 for r in rows) / len(rows), 3),
         "isolationAccuracy": round(sum(r["isolated"] for r in faulty) / len(faulty), 3) if faulty else None,
+        "groupIsolationAccuracy": round(sum(r["isolatedToGroup"] for r in faulty) / len(faulty), 3) if faulty else None,
         "meanDetectionTime": mean(r["detectionTime"] for r in faulty),
         "meanIsolationTime": mean(r["isolationTime"] for r in faulty),
         "cpuPerReadingMs": mean(cpu),
@@ -117,7 +134,7 @@ def cell(value):
     return str(value)
 
 
-COLUMNS = ["scenario", "injected", "detected", "isolated", "detectionTime", "isolationTime", "falseAlarms", "cpuTime",
+COLUMNS = ["scenario", "injected", "detected", "isolated", "isolatedToGroup", "detectionTime", "isolationTime", "falseAlarms", "cpuTime",
            "peakMemory", "recoveryCost", "complete", "diagnosed"]
 
 
@@ -153,12 +170,12 @@ def main():
         json.dump(summary, f, indent=2)
         f.write("\n")
     write_html(out, rows, summary)
-    print("| fault kind | runs | detected | false alarms | isolated | mean detection (s) | mean isolation (s) |"
-          " CPU per reading (ms) | mean recovery cost |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| fault kind | runs | detected | false alarms | isolated | isolated to group | mean detection (s) |"
+          " mean isolation (s) | CPU per reading (ms) | mean recovery cost |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for kind, s in list(summary["byKind"].items()) + [("overall", summary["overall"])]:
         print(f"| {kind} | {s['runs']} | {cell(s['detectionRate'])} | {cell(s['falseAlarmRate'])} | "
-              f"{cell(s['isolationAccuracy'])} | {cell(s['meanDetectionTime'])} | {cell(s['meanIsolationTime'])} | "
+              f"{cell(s['isolationAccuracy'])} | {cell(s['groupIsolationAccuracy'])} | {cell(s['meanDetectionTime'])} | {cell(s['meanIsolationTime'])} | "
               f"{cell(s['cpuPerReadingMs'])} | {cell(s['meanRecoveryCost'])} |")
     return 0 if all(r["complete"] for r in rows) else 1
 
