@@ -31,6 +31,38 @@ def group_of(fault):
     return next((frozenset(g) for g in GROUPS if fault in g), frozenset([fault]))
 
 
+# The lite table's abort rules by fault: always, never, or by the fault's size, which the diagnosis
+# does not estimate; missing an abort costs 125 and an abort not needed 25, so a fault whose rule
+# depends on its size is advised ABORT.
+NEVER = {"BAT2=AbruptParasiticLoad", "CB236=StuckClosed", "ESH244A=Stuck", "ISH236=Stuck", "FAN416=UnderSpeed"}
+NEVER |= {f"{r}=StuckClosed" for r in ("EY244", "EY260", "EY272", "EY275", "EY284")}
+NEVER |= {f"{s}={m}" for s in ("E240", "E242", "E265", "E281", "TE228")
+          for m in ("Offset", "Drift", "IntermittentOffset", "Stuck")}
+RECOVERY = re.compile(r"^recoveryInfo @\d+ <OR> .*commands = \{(.*)\},\s+cost = [-\d.e]+, notes = '(.*)';")
+
+
+def advice(top):
+    return "ABORT" if any(fault not in NEVER for fault in top) else "none"
+
+
+# The oracle's answer for all faults injected: ABORT or none, None when it could not answer.
+def correct_recovery(recording):
+    answer = None
+    with open(recording) as f:
+        for line in f:
+            match = RECOVERY.match(line)
+            if match:
+                answered = match.group(2) == "cost without recovery"
+                answer = ("ABORT" if "'ABORT'" in match.group(1) else "none") if answered else None
+    return answer
+
+
+def advice_cost(advised, correct):
+    if correct is None:
+        return None
+    return {("ABORT", "none"): 125.0, ("none", "ABORT"): 25.0}.get((correct, advised), 0.0)
+
+
 def injections(scenario):
     found = []
     with open(scenario) as f:
@@ -75,6 +107,8 @@ def score_run(name, scenario, run):
         else:
             isolated_since = None
     isolated = bool(steps) and bool(truth) and steps[-1][2] == truth
+    advised = advice(steps[-1][2]) if steps else "none"
+    correct = correct_recovery(os.path.join(run, "run.rec")) if steps and truth else ("none" if steps else None)
     to_group = bool(steps) and bool(truth) and {group_of(f) for f in steps[-1][2]} == {group_of(f) for f in truth}
     return {
         "scenario": name,
@@ -92,6 +126,9 @@ def score_run(name, scenario, run):
         "peakMemory": score.get("peakMemory"),
         "recoveryCost": score.get("recoveryCost"),
         "complete": bool(score.get("complete")) and bool(steps),
+        "abortAdvice": advised,
+        "correctRecovery": correct,
+        "adviceCost": advice_cost(advised, correct),
     }
 
 
@@ -121,6 +158,7 @@ def summarize(rows):
         "meanIsolationTime": mean(r["isolationTime"] for r in faulty),
         "cpuPerReadingMs": mean(cpu),
         "meanRecoveryCost": mean(r["recoveryCost"] for r in rows),
+        "meanAdviceCost": mean(r["adviceCost"] for r in rows),
     }
 
 
@@ -135,7 +173,7 @@ def cell(value):
 
 
 COLUMNS = ["scenario", "injected", "detected", "isolated", "isolatedToGroup", "detectionTime", "isolationTime", "falseAlarms", "cpuTime",
-           "peakMemory", "recoveryCost", "complete", "diagnosed"]
+           "peakMemory", "recoveryCost", "complete", "diagnosed", "abortAdvice", "correctRecovery", "adviceCost"]
 
 
 def write_html(out, rows, summary):
@@ -171,12 +209,12 @@ def main():
         f.write("\n")
     write_html(out, rows, summary)
     print("| fault kind | runs | detected | false alarms | isolated | isolated to group | mean detection (s) |"
-          " mean isolation (s) | CPU per reading (ms) | mean recovery cost |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          " mean isolation (s) | CPU per reading (ms) | mean recovery cost | mean advice cost |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for kind, s in list(summary["byKind"].items()) + [("overall", summary["overall"])]:
         print(f"| {kind} | {s['runs']} | {cell(s['detectionRate'])} | {cell(s['falseAlarmRate'])} | "
               f"{cell(s['isolationAccuracy'])} | {cell(s['groupIsolationAccuracy'])} | {cell(s['meanDetectionTime'])} | {cell(s['meanIsolationTime'])} | "
-              f"{cell(s['cpuPerReadingMs'])} | {cell(s['meanRecoveryCost'])} |")
+              f"{cell(s['cpuPerReadingMs'])} | {cell(s['meanRecoveryCost'])} | {cell(s['meanAdviceCost'])} |")
     return 0 if all(r["complete"] for r in rows) else 1
 
 
