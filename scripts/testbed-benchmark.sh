@@ -38,7 +38,9 @@ scenarios=("$suite"/*.scn)
 run_one() {
   local scenario="$1" d="$out/$(basename "$1" .scn)"
   rm -rf "$d" && mkdir -p "$d"
-  "$zel_run" "$scenario" --fast --out "$d/run.rec" --da "$vexo_da" --da-arg "$mapping" > "$d/run.log" 2>&1 || true
+  # vexo-da reports its peak heap through the memory profiler, which costs it some CPU time.
+  "$zel_run" "$scenario" --fast --out "$d/run.rec" --da "$vexo_da" --da-arg=--profile-memory --da-arg "$mapping" \
+    > "$d/run.log" 2>&1 || true
   if [ -f "$d/run.rec" ]; then
     "$zel_score" --json "$d/run.rec" > "$d/score.json" 2> "$d/score.err" || true
     "$zel_score" --html "$d/report.html" "$d/run.rec" > /dev/null 2>> "$d/score.err" || true

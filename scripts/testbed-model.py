@@ -254,7 +254,7 @@ def harness(m):
         lines += ["Parameter maximumCandidateCount 1"]
     else:
         lines += ["Parameter maximumCandidateCount 3", "Parameter maximumCandidateSize 2",
-                  "Parameter historyTime 2", "Parameter maximumCandidatesToTry 200"]
+                  "Parameter historyTime 2", "Parameter maximumCandidatesToTry 60"]
     return "\n".join(lines) + "\n"
 
 

@@ -63,6 +63,17 @@ def advice_cost(advised, correct):
     return {("ABORT", "none"): 125.0, ("none", "ABORT"): 25.0}.get((correct, advised), 0.0)
 
 
+PROFILE = re.compile(r"^profilingInfo @\d+ <DA> cpuTime = (\d+),")
+
+
+# The most CPU time one reading took: the rise of the cumulative figure from one profile to the next.
+def slowest_reading(recording):
+    times = []
+    with open(recording) as f:
+        times = [int(m.group(1)) for m in map(PROFILE.match, f) if m]
+    return max((b - a for a, b in zip(times, times[1:])), default=None)
+
+
 def injections(scenario):
     found = []
     with open(scenario) as f:
@@ -123,6 +134,7 @@ def score_run(name, scenario, run):
         "falseAlarms": false_alarms,
         "readings": len(steps),
         "cpuTime": score.get("cpuTime"),
+        "slowestReadingMs": slowest_reading(os.path.join(run, "run.rec")) if steps else None,
         "peakMemory": score.get("peakMemory"),
         "recoveryCost": score.get("recoveryCost"),
         "complete": bool(score.get("complete")) and bool(steps),
@@ -157,6 +169,7 @@ def summarize(rows):
         "meanDetectionTime": mean(r["detectionTime"] for r in faulty),
         "meanIsolationTime": mean(r["isolationTime"] for r in faulty),
         "cpuPerReadingMs": mean(cpu),
+        "slowestReadingMs": max((r["slowestReadingMs"] for r in rows if r["slowestReadingMs"] is not None), default=None),
         "meanRecoveryCost": mean(r["recoveryCost"] for r in rows),
         "meanAdviceCost": mean(r["adviceCost"] for r in rows),
     }
@@ -172,7 +185,7 @@ def cell(value):
     return str(value)
 
 
-COLUMNS = ["scenario", "injected", "detected", "isolated", "isolatedToGroup", "detectionTime", "isolationTime", "falseAlarms", "cpuTime",
+COLUMNS = ["scenario", "injected", "detected", "isolated", "isolatedToGroup", "detectionTime", "isolationTime", "falseAlarms", "cpuTime", "slowestReadingMs",
            "peakMemory", "recoveryCost", "complete", "diagnosed", "abortAdvice", "correctRecovery", "adviceCost"]
 
 
@@ -209,12 +222,12 @@ def main():
         f.write("\n")
     write_html(out, rows, summary)
     print("| fault kind | runs | detected | false alarms | isolated | isolated to group | mean detection (s) |"
-          " mean isolation (s) | CPU per reading (ms) | mean recovery cost | mean advice cost |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+          " mean isolation (s) | CPU per reading (ms) | slowest reading (ms) | mean recovery cost | mean advice cost |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for kind, s in list(summary["byKind"].items()) + [("overall", summary["overall"])]:
         print(f"| {kind} | {s['runs']} | {cell(s['detectionRate'])} | {cell(s['falseAlarmRate'])} | "
               f"{cell(s['isolationAccuracy'])} | {cell(s['groupIsolationAccuracy'])} | {cell(s['meanDetectionTime'])} | {cell(s['meanIsolationTime'])} | "
-              f"{cell(s['cpuPerReadingMs'])} | {cell(s['meanRecoveryCost'])} | {cell(s['meanAdviceCost'])} |")
+              f"{cell(s['cpuPerReadingMs'])} | {cell(s['slowestReadingMs'])} | {cell(s['meanRecoveryCost'])} | {cell(s['meanAdviceCost'])} |")
     return 0 if all(r["complete"] for r in rows) else 1
 
 
