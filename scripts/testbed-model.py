@@ -202,10 +202,14 @@ def sensor(m, name, measured, noise, kind):
     m.location(name, "nominal", f"{name}.reading={measured}")
     modes = ["Stuck"] if kind == "position" else ["Offset", "Drift", "IntermittentOffset", "Stuck"]
     probability = {"Offset": 0.004, "Drift": 0.003, "IntermittentOffset": 0.002, "Stuck": 0.001}
+    if not m.sim and kind != "position":
+        # A dead analog sensor reads 0: tried before the faults that predict nothing, it is told apart.
+        probability["Stuck"] = 0.02
     if not m.sim:
-        # Which of a sensor's faults it is, the readings of one sensor alone cannot say: none predicts.
+        # Which of a sensor's other faults it is, the readings of one sensor alone cannot say: they predict
+        # nothing.
         for mode in modes:
-            m.location(name, mode)
+            m.location(name, mode, *([f"{name}.reading=0"] if mode == "Stuck" and kind != "position" else []))
     else:
         m.constant(f"{name}.stuckValue", 0)
         m.location(name, "Stuck", f"{name}.reading={name}.stuckValue")
