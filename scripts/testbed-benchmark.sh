@@ -3,8 +3,10 @@
 # scenario in OUT/NAME (run.rec, run.log, score.json, report.html), scores every run with
 # zel-score and writes OUT/scores.tsv (a row per scenario), OUT/summary.json (per fault kind and
 # overall) and OUT/index.html (the summary and a link to each run's report); prints the summary
-# as a Markdown table. Exits 1 when a run did not complete.
-#   scripts/testbed-benchmark.sh [--suite DIR] [--out DIR] [-j N]
+# as a Markdown table. Exits 1 when a run did not complete. vexo-da reports its peak heap through
+# the memory profiler, which costs it some CPU time; --no-memory-profile leaves it out (a sanitized
+# build cannot preload it).
+#   scripts/testbed-benchmark.sh [--suite DIR] [--out DIR] [-j N] [--no-memory-profile]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="${ZEL_BIN:-$here/../build}"
@@ -13,7 +15,8 @@ if [ -x "$bin/peers/bin/zel-run" ]; then
 else
   zel_run="$here/zel-run" vexo_da="$here/vexo-da" zel_score="$here/zel-score"
 fi
-usage="usage: testbed-benchmark.sh [--suite DIR] [--out DIR] [-j N]"
+usage="usage: testbed-benchmark.sh [--suite DIR] [--out DIR] [-j N] [--no-memory-profile]"
+profile=--profile-memory
 suite="$here/../data/testbed/suite"
 out="testbed-benchmark-$(date +%Y%m%d-%H%M%S)"
 jobs=$(nproc)
@@ -22,6 +25,7 @@ while [ $# -gt 0 ]; do
     --suite) suite="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     -j) jobs="$2"; shift 2 ;;
+    --no-memory-profile) profile=""; shift ;;
     *) echo "testbed-benchmark.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -38,16 +42,15 @@ scenarios=("$suite"/*.scn)
 run_one() {
   local scenario="$1" d="$out/$(basename "$1" .scn)"
   rm -rf "$d" && mkdir -p "$d"
-  # vexo-da reports its peak heap through the memory profiler, which costs it some CPU time.
-  "$zel_run" "$scenario" --fast --out "$d/run.rec" --da "$vexo_da" --da-arg=--profile-memory --da-arg "$mapping" \
-    > "$d/run.log" 2>&1 || true
+  "$zel_run" "$scenario" --fast --out "$d/run.rec" --da "$vexo_da" ${profile:+--da-arg=$profile} \
+    --da-arg "$mapping" > "$d/run.log" 2>&1 || true
   if [ -f "$d/run.rec" ]; then
     "$zel_score" --json "$d/run.rec" > "$d/score.json" 2> "$d/score.err" || true
     "$zel_score" --html "$d/report.html" "$d/run.rec" > /dev/null 2>> "$d/score.err" || true
   fi
 }
 export -f run_one
-export out zel_run vexo_da zel_score mapping
+export out zel_run vexo_da zel_score mapping profile
 parallel --will-cite -j "$jobs" --joblog "$out/jobs.log" run_one ::: "${scenarios[@]}"
 python="${ZEL_PYTHON:-/usr/bin/python3}"
 [ -x "$python" ] || python=python3

@@ -3,10 +3,11 @@
 # with vexo-da, then zel-score): each injected fault detected and isolated, no false alarm on the
 # fault-free run, every output written; and the suite's generator reproducing the committed
 # suite's faults, sizes and commands from its seed.
-#   testbed-suite-test.sh BUILD_DIR SOURCE_DIR
+#   testbed-suite-test.sh BUILD_DIR SOURCE_DIR [BENCHMARK_OPTION...]
 set -euo pipefail
 build="$1"
 source="$2"
+shift 2
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "testbed-suite-test: $*" >&2; exit 1; }
@@ -16,7 +17,7 @@ mkdir "$work/suite"
 for name in nominal-01 single-DC485-FailedOff single-EY284-StuckClosed single-FAN416-OverSpeed; do
   cp "$suite/$name.scn" "$work/suite/"
 done
-ZEL_BIN="$build" "$source/scripts/testbed-benchmark.sh" --suite "$work/suite" --out "$work/out" -j 2 \
+ZEL_BIN="$build" "$source/scripts/testbed-benchmark.sh" --suite "$work/suite" --out "$work/out" -j 2 "$@" \
   > "$work/benchmark.out" 2>&1 || fail "the benchmark failed: $(cat "$work/benchmark.out")"
 
 tsv="$work/out/scores.tsv"
