@@ -14,13 +14,17 @@ for run in electrical:electrical-load-failure tank:tank-stuck-valve; do
   echo "== Diagnosing the example scenario data/models/$scenario.vas"
   build/tools/vexo/vexo run data/models/$example.vam data/models/$example.vah data/models/$scenario.vas
 done
-# A whole run of a simulated scenario, the load failing open at 3 s, diagnosed
-# by vexo-da; its last diagnosis names the fault (DC485 = failedOpen).
-echo "== Running data/scenarios/electrical-load-failure.scn with zel-run and vexo-da"
+# A whole run of a simulated scenario of the reduced testbed, the DC load DC485 failing off at
+# 10 s, diagnosed by vexo-da on the testbed's diagnosis model; its last diagnosis names the fault
+# (DC485 = FailedOff), and zel-score scores the run.
+scenario=data/testbed/suite/single-DC485-FailedOff.scn
+echo "== Running $scenario with zel-run and vexo-da"
 recording=$(mktemp --suffix=.rec)
-build/peers/bin/zel-run data/scenarios/electrical-load-failure.scn --fast --out "$recording" \
-  --da build/peers/bin/vexo-da --da-arg data/scenarios/electrical-relay.map
+build/peers/bin/zel-run "$scenario" --fast --out "$recording" \
+  --da build/peers/bin/vexo-da --da-arg data/testbed/testbed.map
 build/tools/zel-records "$recording"
 echo "== Final diagnosis"
 grep '^diagnosis ' "$recording" | tail -n 1
+echo "== Score"
+build/tools/zel-score "$recording"
 rm -f "$recording"
