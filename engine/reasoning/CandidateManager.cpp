@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "loading/Parameters.h"
+#include "reasoning/FaultSet.h"
 #include "values/Timeout.h"
 #include "values/Tolerance.h"
 
@@ -29,9 +30,9 @@ void CandidateManager::addPotentialCandidate(std::unique_ptr<LazyCandidateGenera
     offer(std::move(generator));
 }
 
-CandidateManager::Candidate* CandidateManager::getNextCandidate() {
+CandidateManager::Candidate* CandidateManager::getNextCandidate(bool onlyOfCurrentFaultSets) {
     const QueuePosition chosen = findFirstAcceptable();
-    if (chosen == m_queue.end()) {
+    if (chosen == m_queue.end() || (onlyOfCurrentFaultSets && !isOfCurrentFaultSet(chosen->getCandidate()))) {
         return nullptr;
     }
     CandidateGeneratorPair entry = std::move(m_queue.extract(chosen).value());
@@ -95,6 +96,20 @@ bool CandidateManager::isCovered(const Candidate& candidate) const {
     }
     return std::any_of(rarest->begin(), rarest->end(),
                        [&](const Candidate* held) { return candidate.isSubSet(*held); });
+}
+
+std::size_t CandidateManager::countCurrentFaultSets() const {
+    std::set<FaultSet> sets;
+    for (const std::unique_ptr<Candidate>& candidate : m_current) {
+        sets.insert(FaultSet(*candidate));
+    }
+    return sets.size();
+}
+
+bool CandidateManager::isOfCurrentFaultSet(const Candidate& candidate) const {
+    const FaultSet set(candidate);
+    return std::any_of(m_current.begin(), m_current.end(),
+                       [&](const std::unique_ptr<Candidate>& current) { return FaultSet(*current) == set; });
 }
 
 bool CandidateManager::isCoveredByScan(const Candidate& candidate) const {

@@ -37,8 +37,9 @@ public:
     // Queues the generator's next best candidate that is not covered; a generator with none left is
     // destroyed.
     void addPotentialCandidate(std::unique_ptr<LazyCandidateGenerator> generator);
-    // The best acceptable queued candidate, now current, or null.
-    Candidate* getNextCandidate();
+    // The best acceptable queued candidate, now current, or null. With `onlyOfCurrentFaultSets`, null
+    // too when that candidate's changes are not those of a current candidate at other times.
+    Candidate* getNextCandidate(bool onlyOfCurrentFaultSets = false);
     void removeCandidate(Candidate& candidate);
     void truncate(double horizon);
     void reset();
@@ -46,6 +47,10 @@ public:
 
     // Some current or removed candidate holds every timed mode change of `candidate`.
     bool isCovered(const Candidate& candidate) const;
+    // How many hypotheses the current candidates make: those that differ only in the times of their
+    // mode changes count once.
+    std::size_t countCurrentFaultSets() const;
+    bool isOfCurrentFaultSet(const Candidate& candidate) const;
 
     const CandidateSet& getCurrentCandidates() const { return m_current; }
     const PotentialQueue& getPotentialQueue() const { return m_queue; }

@@ -149,17 +149,20 @@ void ReasoningEngine::findNewConsistentCandidates(double t) {
     const Parameters::Count toTry = parameters.getMaximumCandidatesToTry();
     if (!enoughCandidates() && toTry != 0 && !Timeout::isTimedOut()) {
         for (Parameters::Count tried = 0;;) {
-            Candidate* candidate = m_manager.getNextCandidate();
-            if (candidate == nullptr || (testConsistencyAndUpdate(*candidate, t), enoughCandidates())) {
+            // Once enough fault sets are held, the search goes on only with other onset times of
+            // those sets, while they come next, to tell the onset times that fit.
+            Candidate* candidate = m_manager.getNextCandidate(enoughCandidates());
+            if (candidate == nullptr) {
                 m_searchComplete = true;
                 break;
             }
+            testConsistencyAndUpdate(*candidate, t);
             if (++tried >= toTry || Timeout::isTimedOut()) {
                 break;
             }
         }
     }
-    if (m_manager.getCurrentCandidates().size() == parameters.getMaximumCandidateCount()) {
+    if (enoughCandidates()) {
         m_searchComplete = true;
     }
     throwIfNoCandidateLeft();
@@ -198,8 +201,9 @@ void ReasoningEngine::traceConflict(const Candidate& failed, double time) const 
     *m_trace << '\n';
 }
 
+// Candidates that differ only in when their faults began are one answer, so they fill one place.
 bool ReasoningEngine::enoughCandidates() const {
-    return m_manager.getCurrentCandidates().size() >= Parameters::getInstance().getMaximumCandidateCount();
+    return m_manager.countCurrentFaultSets() >= Parameters::getInstance().getMaximumCandidateCount();
 }
 
 VexoFilters::Filter& ReasoningEngine::getFilter() {

@@ -131,8 +131,12 @@ TEST_F(ReasoningEngineTest, ThirdFailureReplacesACandidateAllowedThree) {
     }
     m_engine->step(2.0);
     EXPECT_TRUE(m_engine->isSearchActive());
-    ASSERT_EQ(current().size(), 1u);
-    EXPECT_EQ(current().front()->size(), 1u);
+    // One fault set, held at each onset time a candidate allowed three failures still fits.
+    ASSERT_FALSE(current().empty());
+    EXPECT_EQ(m_engine->getCandidateManager().countCurrentFaultSets(), 1u);
+    for (const Candidate* candidate : current()) {
+        EXPECT_EQ(candidate->size(), 1u);
+    }
 }
 
 TEST_F(ReasoningEngineTest, PauseAfterFailureReturnsBeforeSearching) {
