@@ -155,6 +155,7 @@ CandidateManager::QueuePosition CandidateManager::offer(std::unique_ptr<LazyCand
     for (Candidate* next = generator->getNextBestCandidate(); next != nullptr;
          next = generator->getNextBestCandidate()) {
         if (!isCovered(*next)) {
+            trace("Queued", *next);
             return enqueue(CandidateGeneratorPair(*next, std::move(generator)));
         }
         record(generator->selectNextBestCandidate());
@@ -171,9 +172,19 @@ CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair
     return m_queue.insert(std::move(entry)).first;
 }
 
+// Only covered candidates are recorded here; failed ones are removed by removeCandidate.
 void CandidateManager::record(std::unique_ptr<Candidate> candidate) {
+    trace("Skipped as covered", *candidate);
     index(*candidate);
     m_removed.insert(std::move(candidate));
+}
+
+void CandidateManager::trace(const char* what, const Candidate& candidate) const {
+    if (m_trace != nullptr) {
+        *m_trace << "   " << what << ": ";
+        candidate.print(*m_trace);
+        *m_trace << "\n";
+    }
 }
 
 bool CandidateManager::timedOut() const { return m_timeout.isTimedOut(); }

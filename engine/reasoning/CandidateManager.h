@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void removeCandidate(Candidate& candidate);
     void truncate(double horizon);
     void reset();
+    // Where to say which candidates are queued and which are skipped as covered; null says nothing.
+    void setTraceStream(std::ostream* trace) { m_trace = trace; }
     bool isPristine() const;
 
     // Some current or removed candidate holds every timed mode change of `candidate`.
@@ -74,9 +77,11 @@ private:
     QueuePosition offer(std::unique_ptr<LazyCandidateGenerator> generator);
     QueuePosition enqueue(CandidateGeneratorPair entry);
     void record(std::unique_ptr<Candidate> candidate);
+    void trace(const char* what, const Candidate& candidate) const;
     bool timedOut() const;
 
     const VexoUtilities::Timeout& m_timeout;
+    std::ostream* m_trace = nullptr;
     CandidateSet m_current;
     CandidateSet m_removed;
     // Over current and removed candidates alike; their mode changes never change once made.

@@ -90,3 +90,15 @@ TEST_F(FaultSetDiagnosisTest, OneWantedCandidateStillSpansItsOnsetTimes) {
     EXPECT_EQ(faultsOf(*(*diagnosis)[0]), (std::vector<Fault>{{"S1.stuck", 0.5, 1}})) << printed(*diagnosis);
     EXPECT_EQ(m_vexo->getSearchLimit(), "");
 }
+
+// S1 stuck at 0 s and S1 unpowered at 0 s each fail at once and each proposes the other at 0 s as
+// well: when the search reaches the second of these two equal candidates, the trace says it was
+// skipped.
+TEST_F(FaultSetDiagnosisTest, TheTraceNamesACandidateSkippedAsCovered) {
+    diagnoseUpTo(3);
+    const std::string text = m_trace.str();
+    EXPECT_NE(text.find("   Queued: {[ 0 S1.ok -> S1.stuck][ 0 S1.ok -> S1.unpowered]}\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   Skipped as covered: {[ 0 S1.ok -> S1.unpowered][ 0 S1.ok -> S1.stuck]}\n"),
+              std::string::npos)
+        << text;
+}
