@@ -1,6 +1,7 @@
 #include "api/CandidatePackager.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "model/Component.h"
@@ -9,6 +10,8 @@
 #include "model/NameService.h"
 #include "model/Transition.h"
 #include "reasoning/Candidate.h"
+#include "reasoning/FaultSet.h"
+#include "values/Tolerance.h"
 #include "values/Value.h"
 
 namespace VexoAPI_Impl {
@@ -41,11 +44,23 @@ void addTypedValues(const Values& values, VexoAPI::FaultCandidate::TypedValues& 
     }
 }
 
+// Each change's time as both earliest and latest onset, in the set's order.
+std::vector<std::pair<double, double>> onsetsOf(const VexoCandidate::Candidate& candidate) {
+    std::vector<std::pair<double, double>> onsets;
+    for (const auto& change : VexoReasoningEngine_Impl::FaultSet::inSetOrder(candidate)) {
+        onsets.emplace_back(change.first, change.first);
+    }
+    return onsets;
+}
+
 } // namespace
 
 std::unique_ptr<VexoAPI::Diagnosis> CandidatePackager::getDiagnosis(const CandidateList& candidates, double time,
                                                                     bool faultless, const TypedValues& inputs) {
-    std::vector<VexoAPI::FaultCandidate> faultCandidates = getFaultCandidates(candidates, time, inputs);
+    std::vector<VexoAPI::FaultCandidate> faultCandidates;
+    for (const CandidateList& group : groupByFaultSet(candidates)) {
+        faultCandidates.push_back(createGroupCandidate(group, time, inputs));
+    }
     // Stable, so equally probable candidates come out alike in every run.
     std::stable_sort(faultCandidates.begin(), faultCandidates.end(),
                      [](const VexoAPI::FaultCandidate& a, const VexoAPI::FaultCandidate& b) {
@@ -59,12 +74,47 @@ std::vector<VexoAPI::FaultCandidate> CandidatePackager::getFaultCandidates(const
     std::vector<VexoAPI::FaultCandidate> faultCandidates;
     faultCandidates.reserve(candidates.size());
     for (const VexoCandidate::Candidate* candidate : candidates) {
-        faultCandidates.push_back(createFaultCandidate(*candidate, time, inputs));
+        faultCandidates.push_back(
+            createFaultCandidate(*candidate, createFaults(*candidate, onsetsOf(*candidate)), time, inputs));
     }
     return faultCandidates;
 }
 
-VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate, double time,
+// In the order of each set's first candidate.
+std::vector<CandidatePackager::CandidateList> CandidatePackager::groupByFaultSet(const CandidateList& candidates) {
+    std::vector<CandidateList> groups;
+    std::map<VexoReasoningEngine_Impl::FaultSet, std::size_t> places;
+    for (const VexoCandidate::Candidate* candidate : candidates) {
+        const auto place = places.emplace(VexoReasoningEngine_Impl::FaultSet(*candidate), groups.size());
+        if (place.second) {
+            groups.emplace_back();
+        }
+        groups[place.first->second].push_back(candidate);
+    }
+    return groups;
+}
+
+// The candidate whose onsets, in the set's order, come first stands for the group.
+VexoAPI::FaultCandidate CandidatePackager::createGroupCandidate(const CandidateList& group, double time,
+                                                                const TypedValues& inputs) {
+    const VexoCandidate::Candidate* earliest = group.front();
+    Onsets earliestOnsets = onsetsOf(*earliest);
+    Onsets onsets = earliestOnsets;
+    for (const VexoCandidate::Candidate* candidate : group) {
+        const Onsets own = onsetsOf(*candidate);
+        if (own < earliestOnsets) {
+            earliest = candidate;
+            earliestOnsets = own;
+        }
+        for (std::size_t i = 0; i < onsets.size(); ++i) {
+            onsets[i] = {std::min(onsets[i].first, own[i].first), std::max(onsets[i].second, own[i].second)};
+        }
+    }
+    return createFaultCandidate(*earliest, createFaults(*earliest, onsets), time, inputs);
+}
+
+VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandidate::Candidate& candidate,
+                                                                std::vector<VexoAPI::Fault> faults, double time,
                                                                 const TypedValues& inputs) {
     // A candidate the timeout kept from reaching the time shows the newest state it has.
     const VexoSystemModel::HybridState* state = candidate.getHybridState(time);
@@ -72,19 +122,26 @@ VexoAPI::FaultCandidate CandidatePackager::createFaultCandidate(const VexoCandid
         state = candidate.getCurrentHybridState();
     }
     if (state == nullptr) {
-        return VexoAPI::FaultCandidate(createFaults(candidate), VexoAPI::Mode(), {});
+        return VexoAPI::FaultCandidate(std::move(faults), VexoAPI::Mode(), {});
     }
-    return VexoAPI::FaultCandidate(createFaults(candidate), createMode(*state), createVariableValues(*state),
-                                   createTypedValues(*state, inputs));
+    return VexoAPI::FaultCandidate(std::move(faults), createMode(*state), createVariableValues(*state),
+                                   createTypedValues(*state, candidate, time, inputs));
 }
 
-std::vector<VexoAPI::Fault> CandidatePackager::createFaults(const VexoCandidate::Candidate& candidate) {
+// In the set's order, each with its onset times; then in time order of the earliest onsets, a set
+// of changes at one time keeping the set's order.
+std::vector<VexoAPI::Fault> CandidatePackager::createFaults(const VexoCandidate::Candidate& candidate,
+                                                            const Onsets& onsets) {
+    const auto changes = VexoReasoningEngine_Impl::FaultSet::inSetOrder(candidate);
     std::vector<VexoAPI::Fault> faults;
-    for (const auto& [time, transition] : candidate.getTransitions()) {
-        const VexoSystemModel::Location& from = transition->getFrom();
-        faults.emplace_back(time, names().getName(from.getComponent()), names().getName(from),
-                            names().getName(transition->getTo()), transition->getProbability());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const VexoSystemModel::Transition& transition = *changes[i].second;
+        const VexoSystemModel::Location& from = transition.getFrom();
+        faults.emplace_back(onsets[i].first, onsets[i].second, names().getName(from.getComponent()),
+                            names().getName(from), names().getName(transition.getTo()), transition.getProbability());
     }
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const VexoAPI::Fault& a, const VexoAPI::Fault& b) { return a.getTime() < b.getTime(); });
     return faults;
 }
 
@@ -111,15 +168,20 @@ CandidatePackager::createVariableValues(const VexoSystemModel::HybridState& stat
     return values;
 }
 
-// The state's values first, as in the text form; then the inputs.
+// The state's values first, as in the text form; then the inputs; then the variables the state does
+// not keep (those that only link constraints), as the candidate's last test at the time left them.
 CandidatePackager::TypedValues CandidatePackager::createTypedValues(const VexoSystemModel::HybridState& state,
-                                                                    const TypedValues& inputs) {
+                                                                    const VexoCandidate::Candidate& candidate,
+                                                                    double time, const TypedValues& inputs) {
     TypedValues values;
     addTypedValues(state.getStateValues(), values);
     addTypedValues(state.getDerivativeValues(), values);
     addTypedValues(state.getAutonomousValues(), values);
     addTypedValues(state.getOutputValues(), values);
     values.insert(inputs.begin(), inputs.end());
+    if (VexoUtilities::isEqual(candidate.getLastPropagatedTime(), time)) {
+        addTypedValues(candidate.getLatestValues(), values);
+    }
     return values;
 }
 

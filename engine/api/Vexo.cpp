@@ -290,7 +290,7 @@ std::string Vexo::lastCandidatesTried() const {
 bool Vexo::searchDoneAtCurrentTime() const {
     const auto count = parameters().getMaximumCandidateCount();
     return m_engine->isSearchComplete() || (count != VexoParameters::Parameters::UNBOUNDED_CANDIDATE_COUNT &&
-                                            m_engine->getCandidateManager().getCurrentCandidates().size() >= count);
+                                            m_engine->getCandidateManager().countCurrentFaultSets() >= count);
 }
 
 std::set<double> Vexo::timesForStep(double time) const {

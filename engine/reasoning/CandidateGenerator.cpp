@@ -135,13 +135,26 @@ void CandidateGenerator::expand(const Candidate& candidate, double time, const V
                                 const VexoSystemModel::Bindings& bindings, const Alternatives& alternatives) {
     const Parameters& parameters = Parameters::getInstance();
     const double minimum = parameters.getMinimumCandidateProbability();
-    if (candidate.size() >= parameters.getMaximumCandidateSize() || candidate.getProbability() < minimum) {
+    if (candidate.size() >= parameters.getMaximumCandidateSize()) {
+        traceLimit("nothing, the candidate's size is", double(candidate.size()), "maximumCandidateSize");
+        return;
+    }
+    if (candidate.getProbability() < minimum) {
+        traceLimit("nothing, the candidate's probability is", candidate.getProbability(),
+                   "minimumCandidateProbability");
         return;
     }
     // Without a minimum every alternative qualifies, also for a candidate of probability 0, where the
     // quotient would be undefined.
     const double threshold = minimum > 0.0 ? minimum / candidate.getProbability() : 0.0;
+    if (threshold > 0.0) {
+        traceLimit("alternatives of probability below", threshold, "minimumCandidateProbability");
+    }
     const double start = maxStartTime(time, candidate, scenario);
+    if (start > 0.0) {
+        traceLimit("mode changes before time", start,
+                   "historyTime, commandsToBacktrackAcross, systemLocationChangesToBacktrackAcross");
+    }
     // A start after the failure would make the range run backwards.
     if (VexoUtilities::isGreater(start, time)) {
         return;
@@ -154,6 +167,12 @@ void CandidateGenerator::expand(const Candidate& candidate, double time, const V
                 m_conflictSet.emplace(moment->first, alternative);
             }
         }
+    }
+}
+
+void CandidateGenerator::traceLimit(const char* what, double value, const char* limits) const {
+    if (m_trace != nullptr) {
+        *m_trace << "   Pruned by a limit: " << what << " " << value << " (" << limits << ")\n";
     }
 }
 

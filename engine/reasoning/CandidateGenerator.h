@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "model/DependencyGraph.h"
@@ -55,6 +56,8 @@ public:
     // The earliest time at which a new mode change of `candidate` may be placed.
     double maxStartTime(double time, const Candidate& candidate, const VexoScenarioManager::Scenario& scenario) const;
     void reset(bool alsoInitialState);
+    // Where to say what the search limits leave out of a conflict; null says nothing.
+    void setTraceStream(std::ostream* trace) { m_trace = trace; }
     bool isPristine() const;
 
     // The extensions proposed for the last failed candidate.
@@ -65,6 +68,7 @@ private:
     using Alternatives = std::function<TransitionList(double time, double threshold)>;
     using TransitionSet = std::set<const Transition*>;
 
+    void traceLimit(const char* what, double value, const char* limits) const;
     void conflictFromJustifications(const Candidate& failed, const VexoFilters::Inconsistency& inconsistency,
                                     const VexoScenarioManager::Scenario& scenario,
                                     const VexoSystemModel::Bindings& bindings);
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<const HybridState> m_initialState;
     std::unique_ptr<VexoSystemModel::DependencyGraph> m_completeGraph;
     ConflictSet m_conflictSet;
+    std::ostream* m_trace = nullptr;
 };
 
 } // namespace VexoReasoningEngine

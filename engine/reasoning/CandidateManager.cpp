@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "loading/Parameters.h"
+#include "reasoning/FaultSet.h"
 #include "values/Timeout.h"
 #include "values/Tolerance.h"
 
@@ -29,9 +30,9 @@ void CandidateManager::addPotentialCandidate(std::unique_ptr<LazyCandidateGenera
     offer(std::move(generator));
 }
 
-CandidateManager::Candidate* CandidateManager::getNextCandidate() {
+CandidateManager::Candidate* CandidateManager::getNextCandidate(bool onlyOfCurrentFaultSets) {
     const QueuePosition chosen = findFirstAcceptable();
-    if (chosen == m_queue.end()) {
+    if (chosen == m_queue.end() || (onlyOfCurrentFaultSets && !isOfCurrentFaultSet(chosen->getCandidate()))) {
         return nullptr;
     }
     CandidateGeneratorPair entry = std::move(m_queue.extract(chosen).value());
@@ -97,6 +98,20 @@ bool CandidateManager::isCovered(const Candidate& candidate) const {
                        [&](const Candidate* held) { return candidate.isSubSet(*held); });
 }
 
+std::size_t CandidateManager::countCurrentFaultSets() const {
+    std::set<FaultSet> sets;
+    for (const std::unique_ptr<Candidate>& candidate : m_current) {
+        sets.insert(FaultSet(*candidate));
+    }
+    return sets.size();
+}
+
+bool CandidateManager::isOfCurrentFaultSet(const Candidate& candidate) const {
+    const FaultSet set(candidate);
+    return std::any_of(m_current.begin(), m_current.end(),
+                       [&](const std::unique_ptr<Candidate>& current) { return FaultSet(*current) == set; });
+}
+
 bool CandidateManager::isCoveredByScan(const Candidate& candidate) const {
     const auto covers = [&](const std::unique_ptr<Candidate>& held) { return candidate.isSubSet(*held); };
     return std::any_of(m_current.begin(), m_current.end(), covers) ||
@@ -140,6 +155,7 @@ CandidateManager::QueuePosition CandidateManager::offer(std::unique_ptr<LazyCand
     for (Candidate* next = generator->getNextBestCandidate(); next != nullptr;
          next = generator->getNextBestCandidate()) {
         if (!isCovered(*next)) {
+            trace("Queued", *next);
             return enqueue(CandidateGeneratorPair(*next, std::move(generator)));
         }
         record(generator->selectNextBestCandidate());
@@ -156,9 +172,19 @@ CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair
     return m_queue.insert(std::move(entry)).first;
 }
 
+// Only covered candidates are recorded here; failed ones are removed by removeCandidate.
 void CandidateManager::record(std::unique_ptr<Candidate> candidate) {
+    trace("Skipped as covered", *candidate);
     index(*candidate);
     m_removed.insert(std::move(candidate));
+}
+
+void CandidateManager::trace(const char* what, const Candidate& candidate) const {
+    if (m_trace != nullptr) {
+        *m_trace << "   " << what << ": ";
+        candidate.print(*m_trace);
+        *m_trace << "\n";
+    }
 }
 
 bool CandidateManager::timedOut() const { return m_timeout.isTimedOut(); }

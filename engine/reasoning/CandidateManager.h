@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -37,15 +38,22 @@ public:
     // Queues the generator's next best candidate that is not covered; a generator with none left is
     // destroyed.
     void addPotentialCandidate(std::unique_ptr<LazyCandidateGenerator> generator);
-    // The best acceptable queued candidate, now current, or null.
-    Candidate* getNextCandidate();
+    // The best acceptable queued candidate, now current, or null. With `onlyOfCurrentFaultSets`, null
+    // too when that candidate's changes are not those of a current candidate at other times.
+    Candidate* getNextCandidate(bool onlyOfCurrentFaultSets = false);
     void removeCandidate(Candidate& candidate);
     void truncate(double horizon);
     void reset();
+    // Where to say which candidates are queued and which are skipped as covered; null says nothing.
+    void setTraceStream(std::ostream* trace) { m_trace = trace; }
     bool isPristine() const;
 
     // Some current or removed candidate holds every timed mode change of `candidate`.
     bool isCovered(const Candidate& candidate) const;
+    // How many hypotheses the current candidates make: those that differ only in the times of their
+    // mode changes count once.
+    std::size_t countCurrentFaultSets() const;
+    bool isOfCurrentFaultSet(const Candidate& candidate) const;
 
     const CandidateSet& getCurrentCandidates() const { return m_current; }
     const PotentialQueue& getPotentialQueue() const { return m_queue; }
@@ -69,9 +77,11 @@ private:
     QueuePosition offer(std::unique_ptr<LazyCandidateGenerator> generator);
     QueuePosition enqueue(CandidateGeneratorPair entry);
     void record(std::unique_ptr<Candidate> candidate);
+    void trace(const char* what, const Candidate& candidate) const;
     bool timedOut() const;
 
     const VexoUtilities::Timeout& m_timeout;
+    std::ostream* m_trace = nullptr;
     CandidateSet m_current;
     CandidateSet m_removed;
     // Over current and removed candidates alike; their mode changes never change once made.

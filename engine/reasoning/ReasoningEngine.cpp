@@ -1,9 +1,11 @@
 #include "reasoning/ReasoningEngine.h"
 
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "filters/Filter.h"
+#include "filters/Inconsistency.h"
 #include "loading/Parameters.h"
 #include "model/Command.h"
 #include "model/HybridState.h"
@@ -149,17 +151,20 @@ void ReasoningEngine::findNewConsistentCandidates(double t) {
     const Parameters::Count toTry = parameters.getMaximumCandidatesToTry();
     if (!enoughCandidates() && toTry != 0 && !Timeout::isTimedOut()) {
         for (Parameters::Count tried = 0;;) {
-            Candidate* candidate = m_manager.getNextCandidate();
-            if (candidate == nullptr || (testConsistencyAndUpdate(*candidate, t), enoughCandidates())) {
+            // Once enough fault sets are held, the search goes on only with other onset times of
+            // those sets, while they come next, to tell the onset times that fit.
+            Candidate* candidate = m_manager.getNextCandidate(enoughCandidates());
+            if (candidate == nullptr) {
                 m_searchComplete = true;
                 break;
             }
+            testConsistencyAndUpdate(*candidate, t);
             if (++tried >= toTry || Timeout::isTimedOut()) {
                 break;
             }
         }
     }
-    if (m_manager.getCurrentCandidates().size() == parameters.getMaximumCandidateCount()) {
+    if (enoughCandidates()) {
         m_searchComplete = true;
     }
     throwIfNoCandidateLeft();
@@ -178,11 +183,35 @@ bool ReasoningEngine::testConsistencyAndUpdate(Candidate& candidate, double t) {
     if (candidate.getNumberOfInconsistencies() < parameters.getNumberOfConsistencyChecks()) {
         return false;
     }
-    m_generator->generatePotentialCandidates(candidate, *inconsistency, m_scenario, m_model.getBindings());
-    traceConflict(candidate, inconsistency->time);
+    replace(candidate, *inconsistency);
     m_manager.removeCandidate(candidate);
     return true;
 }
+
+// The conflict comes first in the trace, then what became of it: what the search limits left out,
+// the candidate queued and those skipped as covered.
+void ReasoningEngine::replace(Candidate& failed, const VexoFilters::Inconsistency& inconsistency) {
+    std::ostringstream madeOfIt;
+    std::ostream* trace = searchTrace();
+    if (trace != nullptr) {
+        m_generator->setTraceStream(&madeOfIt);
+        m_manager.setTraceStream(&madeOfIt);
+    }
+    m_generator->generatePotentialCandidates(failed, inconsistency, m_scenario, m_model.getBindings());
+    traceConflict(failed, inconsistency.time);
+    *m_trace << madeOfIt.str();
+    m_generator->setTraceStream(trace);
+    m_manager.setTraceStream(trace);
+}
+
+void ReasoningEngine::setTraceStream(std::ostream& trace) {
+    m_trace = &trace;
+    m_generator->setTraceStream(searchTrace());
+    m_manager.setTraceStream(searchTrace());
+}
+
+// Null while the trace is discarded, so that the search does not print what nobody reads.
+std::ostream* ReasoningEngine::searchTrace() { return m_trace == &m_nullTrace ? nullptr : m_trace; }
 
 // The mode changes proposed in place of a failed candidate, so that a search that ends empty can
 // be followed in the trace.
@@ -198,8 +227,9 @@ void ReasoningEngine::traceConflict(const Candidate& failed, double time) const 
     *m_trace << '\n';
 }
 
+// Candidates that differ only in when their faults began are one answer, so they fill one place.
 bool ReasoningEngine::enoughCandidates() const {
-    return m_manager.getCurrentCandidates().size() >= Parameters::getInstance().getMaximumCandidateCount();
+    return m_manager.countCurrentFaultSets() >= Parameters::getInstance().getMaximumCandidateCount();
 }
 
 VexoFilters::Filter& ReasoningEngine::getFilter() {

@@ -10,7 +10,8 @@
 
 namespace VexoFilters {
 class Filter;
-}
+struct Inconsistency;
+} // namespace VexoFilters
 
 namespace VexoSystemModel {
 class Command;
@@ -59,7 +60,7 @@ public:
     void resetScenario();
 
     // Not owned; the trace is discarded until a stream is set.
-    void setTraceStream(std::ostream& trace) { m_trace = &trace; }
+    void setTraceStream(std::ostream& trace);
     void setTraceAllPredictions(bool all) { m_traceAllPredictions = all; }
 
     bool isFaultless() const;
@@ -83,7 +84,9 @@ private:
     bool removeInconsistentCandidates(double t);
     void findNewConsistentCandidates(double t);
     bool testConsistencyAndUpdate(Candidate& candidate, double t);
+    void replace(Candidate& failed, const VexoFilters::Inconsistency& inconsistency);
     void traceConflict(const Candidate& failed, double time) const;
+    std::ostream* searchTrace();
     bool enoughCandidates() const;
 
     VexoSystemModel::SystemModel& m_model;

@@ -8,6 +8,8 @@ namespace {
 
 nlohmann::json faultJson(const VexoAPI::Fault& fault) {
     return {{"time", fault.getTime()},
+            {"earliest", fault.getEarliestTime()},
+            {"latest", fault.getLatestTime()},
             {"component", fault.getComponentName()},
             {"from", fault.getFromLocationName()},
             {"to", fault.getToLocationName()},

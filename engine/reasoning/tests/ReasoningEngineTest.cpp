@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <streambuf>
 
+#include "loading/Parameters.h"
 #include "reasoning/tests/DiagnosisFixture.h"
 #include "testing/CaseName.h"
 #include "values/RealValue.h"
@@ -131,8 +132,12 @@ TEST_F(ReasoningEngineTest, ThirdFailureReplacesACandidateAllowedThree) {
     }
     m_engine->step(2.0);
     EXPECT_TRUE(m_engine->isSearchActive());
-    ASSERT_EQ(current().size(), 1u);
-    EXPECT_EQ(current().front()->size(), 1u);
+    // One fault set, held at each onset time a candidate allowed three failures still fits.
+    ASSERT_FALSE(current().empty());
+    EXPECT_EQ(m_engine->getCandidateManager().countCurrentFaultSets(), 1u);
+    for (const Candidate* candidate : current()) {
+        EXPECT_EQ(candidate->size(), 1u);
+    }
 }
 
 TEST_F(ReasoningEngineTest, PauseAfterFailureReturnsBeforeSearching) {
@@ -262,6 +267,9 @@ TEST_F(SensorTraceTest, TraceShowsEachTestedTimeAsWritten) {
                   "1\n      S.y\n         Predicted = 2\n         Observed  = 0\n         INCONSISTENT\n"
                   "      S in S.ok\n"
                   "   Conflict of {} at 1: [ 0 S.ok -> S.dead] [ 1 S.ok -> S.dead]\n"
+                  "   Queued: {[ 0 S.ok -> S.dead]}\n"
+                  // Taking the first queues the next of the same conflict.
+                  "   Queued: {[ 1 S.ok -> S.dead]}\n"
                   "For Candidate: {[ 0 S.ok -> S.dead]}\n   At the end of time: 0\n      S.y\n"
                   "         Predicted = 0\n         Observed  = 2.05\n         INCONSISTENT\n"
                   "      S in S.dead\n"
@@ -270,6 +278,23 @@ TEST_F(SensorTraceTest, TraceShowsEachTestedTimeAsWritten) {
                   "1\n      S.y\n         Predicted = 0\n         Observed  = 0\n         CONSISTENT\n"
                   "      S in S.dead\n" +
                   dead + "2\n      S in S.dead\n");
+}
+
+// Each conflict is followed by what the size and probability limits left out of it.
+TEST_F(SensorTraceTest, TraceNamesWhatTheSearchLimitsLeaveOut) {
+    VexoParameters::Parameters::getInstance().setMaximumCandidateSize(1);
+    VexoParameters::Parameters::getInstance().setMinimumCandidateProbability(0.05);
+    stepThrough(times);
+    const std::string text = m_trace.str();
+    EXPECT_NE(text.find("   Conflict of {} at 1: [ 0 S.ok -> S.dead] [ 1 S.ok -> S.dead]\n"
+                        "   Pruned by a limit: alternatives of probability below 0.05 (minimumCandidateProbability)\n"
+                        "   Queued: {[ 0 S.ok -> S.dead]}\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   Conflict of {[ 0 S.ok -> S.dead]} at 0:\n"
+                        "   Pruned by a limit: nothing, the candidate's size is 1 (maximumCandidateSize)\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(SensorTraceTest, TracingAllPredictionsNamesWhatWasNotObservedOrReported) {

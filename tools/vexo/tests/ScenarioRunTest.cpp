@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tools/vexo/ScenarioRun.h"
@@ -72,7 +74,7 @@ std::string contentOf(const std::string& path) {
 
 // Runs the program with its standard output and standard error kept apart.
 Streams runProgramApart(const std::string& arguments) {
-    const std::string err = ::testing::TempDir() + "/vexo_run_err.txt";
+    const std::string err = ::testing::TempDir() + "/vexo_run_err_" + std::to_string(getpid()) + ".txt";
     const Outcome outcome = runProgram(arguments, "2>" + err);
     const Streams streams{outcome.status, outcome.output, contentOf(err)};
     std::remove(err.c_str());
@@ -85,10 +87,13 @@ std::string writeFile(const std::string& name, const std::string& text) {
     return path;
 }
 
-// One component whose variables have one type each: the input P.x and three outputs.
+// One component whose variables have one type each: the input P.x, three outputs and the internal
+// P.twice.
 const char* TYPED_MODEL = "Domain Level Enumeration ( low high )\n"
                           "Component P\n"
                           "Variable P.x Real false NONE\n"
+                          "Variable P.twice Real false NONE\n"
+                          "Constraint P.twice=2*P.x NONE true\n"
                           "Variable P.flag Boolean false NONE\n"
                           "Variable P.level Enumeration false Level\n"
                           "Variable P.band Interval false NONE\n"
@@ -246,7 +251,7 @@ TEST(ScenarioRunTest, ProgramSaysWhenTheSearchStoppedAtALimit) {
     }
 }
 
-TEST(ScenarioRunTest, ValuesAreTypedJsonAtFullPrecisionInputsIncluded) {
+TEST(ScenarioRunTest, ValuesAreTypedJsonAtFullPrecisionEveryVariableIncluded) {
     VexoTools::ScenarioRun::Options typed;
     typed.model = writeFile("typed.vam", TYPED_MODEL);
     typed.harness = writeFile("typed.vah", TYPED_HARNESS);
@@ -254,12 +259,12 @@ TEST(ScenarioRunTest, ValuesAreTypedJsonAtFullPrecisionInputsIncluded) {
     typed.json = true;
     const auto values = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
     EXPECT_EQ(values, nlohmann::json::parse(R"({"P.x": 73091086.1, "P.flag": true, "P.level": "Level.high",
-                                                "P.band": [73091086.1, 73091086.1]})"));
+                                                "P.band": [73091086.1, 73091086.1], "P.twice": 146182172.2})"));
     // Without an input at the time, the input and what follows from it are null.
     typed.scenario = writeFile("typed.vas", "0 STEP\n");
     const auto unknown = nlohmann::json::parse(runToText(typed)).at("candidates").at(0).at("values");
     EXPECT_EQ(unknown, nlohmann::json::parse(R"({"P.x": null, "P.flag": null, "P.level": "Level.high",
-                                                 "P.band": null})"));
+                                                 "P.band": null, "P.twice": null})"));
     for (const std::string* file : {&typed.model, &typed.harness, &typed.scenario}) {
         std::remove(file->c_str());
     }
@@ -309,4 +314,26 @@ TEST(ScenarioRunTest, ProgressCountsUpToTheLastScenarioTime) {
     std::ostringstream err;
     VexoTools::ScenarioRun(shown, out, err).execute();
     EXPECT_NE(err.str().find("\rtime 4 of 4, "), std::string::npos) << err.str();
+}
+
+// Three sensors of one source; S1 reads 0 from 1 s and S2 from 2 s, and no sensor is read in between,
+// so each may have stuck at either of two times. The harness asks for two candidates: the double
+// fault comes once with its onset intervals, then the next set of faults.
+TEST(ScenarioRunTest, ProgramListsEachFaultSetOnceWithItsOnsetInterval) {
+    const std::string files =
+        dataFile("sensors.vam") + " " + dataFile("sensors.vah") + " " + dataFile("sensors-two-faults.vas");
+    const Streams json = runProgramApart("run --json " + files);
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto candidates = nlohmann::json::parse(json.out).at("candidates");
+    ASSERT_EQ(candidates.size(), 2u) << json.out;
+    EXPECT_EQ(candidates[0].at("faults"), nlohmann::json::parse(R"([
+        {"time": 0.5, "earliest": 0.5, "latest": 1, "component": "S1", "from": "S1.ok", "to": "S1.stuck",
+         "probability": 0.005},
+        {"time": 1.5, "earliest": 1.5, "latest": 2, "component": "S2", "from": "S2.ok", "to": "S2.stuck",
+         "probability": 0.003}])"));
+    EXPECT_EQ(candidates[1].at("faults")[1].at("to"), "S2.unpowered") << json.out;
+    EXPECT_GT(candidates[0].at("probability"), candidates[1].at("probability"));
+    const Streams text = runProgramApart("run " + files);
+    EXPECT_NE(text.out.find("Fault 1:Time = 1.5 to 2 S2 (S2.ok -> S2.stuck) Probability = 0.003\n"), std::string::npos)
+        << text.out;
 }

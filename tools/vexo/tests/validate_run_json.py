@@ -42,6 +42,7 @@ def cases(models, scratch):
     return [
         (0, [model("tank.vam"), model("tank.vah"), model("tank-stuck-valve.vas")]),
         (0, ["--every-step", model("electrical.vam"), model("electrical.vah"), model("electrical-load-failure.vas")]),
+        (0, ["--every-step", model("sensors.vam"), model("sensors.vah"), model("sensors-two-faults.vas")]),
         (3, [model("tank.vam"), limited, model("tank-stuck-valve.vas")]),
         (0, typed + [write(scratch, "typed.vas", "0 OBSERVE P.x 73091086.1\n1 STEP\n")]),
         (1, [model("tank.vam"), model("tank.vah"), write(scratch, "empty.vas", "")]),
