@@ -9,13 +9,14 @@
 Both are generated from one description so that the diagnosis predicts exactly what the
 simulator computes when nothing has failed.
 
-Wiring (bank 2): BAT2 -> CB236 -> EY244 -> DC bus 2, which feeds
-  EY284 -> CB280 -> DC485                      (E281, IT281)
-  EY260 -> INV2 -> CB262 -> AC bus 2           (E265, IT267 = AC483 + FAN416)
-           AC bus 2 -> EY272 -> AC483
-           AC bus 2 -> CB266 -> EY275 -> FAN416 (ST516)
-E240 and IT240 read the battery's terminal voltage and current, TE228 its temperature, E242 the
-DC bus, ISH236 and ESH244A the positions of CB236 and EY244.
+Wiring: bank 2 of the full testbed, as docs/testbed.md draws it:
+  BAT2 -> CB236 -> EY244 -> bank 2 input -> EY260 -> distribution 2, which feeds
+    CB262 -> INV2 -> AC bus 2                  (E265, IT267 = AC483 + FAN416)
+             AC bus 2 -> EY272 -> AC483
+             AC bus 2 -> EY275 -> FAN416       (ST516)
+    CB266 -> DC bus 2 -> EY284 -> CB280 -> DC485 (E281, IT281)
+E240 and IT240 read the battery's terminal voltage and current, TE228 its temperature, E242 bank
+2's input, ISH236 and ESH244A the positions of CB236 and EY244.
 """
 import os
 import sys
@@ -24,7 +25,7 @@ import sys
 SENSORS = {
     "E240": ("BAT2.voltage", 0.05, "analog"),
     "E242": ("EY244.out", 0.05, "analog"),
-    "E265": ("CB262.out", 0.5, "analog"),
+    "E265": ("INV2.acVoltage", 0.5, "analog"),
     "E281": ("CB280.out", 0.05, "analog"),
     "ESH244A": ("EY244.position", 0, "position"),
     "ISH236": ("CB236.position", 0, "position"),
@@ -35,9 +36,9 @@ SENSORS = {
     "TE228": ("BAT2.temp", 0.1, "analog"),
 }
 # Relay or breaker: input. Relays take commands; breakers are closed and can only fail.
-RELAYS = {"EY244": "CB236.out", "EY284": "EY244.out", "EY260": "EY244.out", "EY272": "CB262.out",
-          "EY275": "CB266.out"}
-BREAKERS = {"CB236": "BAT2.voc", "CB280": "EY284.out", "CB262": "INV2.acVoltage", "CB266": "CB262.out"}
+RELAYS = {"EY244": "CB236.out", "EY284": "CB266.out", "EY260": "EY244.out", "EY272": "INV2.acVoltage",
+          "EY275": "INV2.acVoltage"}
+BREAKERS = {"CB236": "BAT2.voc", "CB280": "EY284.out", "CB262": "EY260.out", "CB266": "EY260.out"}
 NOMINAL_AC_PER_DC = 4.8  # the inverter's AC volts per DC volt
 
 HALF_WAVE = "(sin({p})+(sin({p})^2)^0.5)/2"  # present half the time, nothing the other half
@@ -139,8 +140,8 @@ def inverter(m):
     m.component("INV2", "nominal")
     m.variable("INV2.acVoltage")
     m.variable("INV2.inputCurrent")
-    m.location("INV2", "nominal", "INV2.acVoltage=INV2.gain*EY260.out",
-               "INV2.inputCurrent=INV2.standby*EY260.out+INV2.gain*(AC483.current+FAN416.current)/INV2.efficiency")
+    m.location("INV2", "nominal", "INV2.acVoltage=INV2.gain*CB262.out",
+               "INV2.inputCurrent=INV2.standby*CB262.out+INV2.gain*(AC483.current+FAN416.current)/INV2.efficiency")
     m.location("INV2", "FailedOff", "INV2.acVoltage=0", "INV2.inputCurrent=0")
     m.transition("INV2", "nominal", "FailedOff", 0.002)
 

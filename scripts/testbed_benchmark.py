@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """Tables the benchmark of the testbed suite (see testbed-benchmark.sh) from the runs in OUT.
 
-Times are read in scenario time: an injection's time is its record's time in the scenario file and
-a diagnosis's time is the scenario time vexo-da states in its notes ('at N ms'), so they do not
-depend on how fast the run was played. CPU, peak memory, recovery cost and completeness are
-zel-score's.
+Detection, isolation, their times, CPU, peak memory, recovery cost and completeness are zel-score's;
+its times are in scenario time (a --fast run plays in lock step and is stamped in scenario time),
+so they do not depend on how fast the run was played.
 """
 import html
 import json
@@ -23,8 +22,8 @@ SENSORS = ["E240", "E242", "E265", "E281", "IT240", "IT267", "IT281", "ST516", "
 GROUPS = [{f"{s}={m}" for m in ("Offset", "Drift", "IntermittentOffset", "Stuck")} for s in SENSORS]
 GROUPS += [{f"{l}={m}" for m in ("ResistanceOffset", "ResistanceDrift", "IntermittentResistanceOffset")}
            for l in ("AC483", "DC485")]
-GROUPS += [{"EY260=StuckOpen", "INV2=FailedOff"}, {"EY284=StuckOpen", "CB280=FailedOpen"},
-           {"EY272=StuckOpen", "AC483=FailedOff"}, {"CB266=FailedOpen", "EY275=StuckOpen", "FAN416=FailedOff"}]
+GROUPS += [{"CB262=FailedOpen", "INV2=FailedOff"}, {"CB266=FailedOpen", "EY284=StuckOpen", "CB280=FailedOpen"},
+           {"EY272=StuckOpen", "AC483=FailedOff"}, {"EY275=StuckOpen", "FAN416=FailedOff"}]
 
 
 def group_of(fault):
@@ -110,14 +109,9 @@ def score_run(name, scenario, run):
             score = (json.load(f) or [{}])[0]
     steps = readings(os.path.join(run, "run.rec")) if os.path.exists(os.path.join(run, "run.rec")) else []
     false_alarms = sum(1 for t, detected, _ in steps if detected and (first is None or t < first))
-    detection = next((t - first for t, detected, _ in steps if detected and first is not None and t >= first), None)
-    isolated_since = None
-    for t, _, top in steps:
-        if truth and top == truth and (first is None or t >= first):
-            isolated_since = t if isolated_since is None else isolated_since
-        else:
-            isolated_since = None
-    isolated = bool(steps) and bool(truth) and steps[-1][2] == truth
+    detection, isolation = score.get("detectionTime"), score.get("timeToIsolation")
+    # zel-score's: the last diagnosis's single heaviest candidate is the injected set, a tie isolating nothing.
+    isolated = bool(steps) and bool(truth) and bool(score.get("isolated"))
     advised = advice(steps[-1][2]) if steps else "none"
     correct = correct_recovery(os.path.join(run, "run.rec")) if steps and truth else ("none" if steps else None)
     to_group = bool(steps) and bool(truth) and {group_of(f) for f in steps[-1][2]} == {group_of(f) for f in truth}
@@ -130,7 +124,7 @@ def score_run(name, scenario, run):
         "isolatedToGroup": to_group,
         "diagnosed": " + ".join(sorted(steps[-1][2])) if steps else "",
         "detectionTime": detection / 1000 if detection is not None else None,
-        "isolationTime": (isolated_since - first) / 1000 if isolated and isolated_since is not None else None,
+        "isolationTime": isolation / 1000 if isolated and isolation is not None else None,
         "falseAlarms": false_alarms,
         "readings": len(steps),
         "cpuTime": score.get("cpuTime"),
