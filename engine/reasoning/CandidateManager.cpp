@@ -16,7 +16,6 @@ CandidateManager::~CandidateManager() { reset(); }
 
 void CandidateManager::addPotentialCandidate(std::unique_ptr<Candidate> candidate) {
     if (isCovered(*candidate)) {
-        candidate->discard();
         record(std::move(candidate));
         return;
     }
@@ -156,7 +155,9 @@ CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair
     return m_queue.insert(std::move(entry)).first;
 }
 
+// A covered candidate is never tested, so it keeps none of the states it would have started from.
 void CandidateManager::record(std::unique_ptr<Candidate> candidate) {
+    candidate->discard();
     index(*candidate);
     m_removed.insert(std::move(candidate));
 }
