@@ -26,6 +26,7 @@
 #include "model/Transition.h"
 #include "reasoning/Candidate.h"
 #include "reasoning/ConsistencyTester.h"
+#include "reasoning/HistoryEntry.h"
 #include "reasoning/ReasoningEngine.h"
 
 namespace {
@@ -379,6 +380,111 @@ void generated(benchmark::State& state) {
     }
 }
 
+// Many independent components, each a level that drifts down slowly once its component leaks, read
+// by a sensor at every second; the first leak begins at `firstFault`, a second one in another
+// component at two thirds of the run. A slow drift is seen some steps after it begins, so single
+// faults at several past times fit for a while; the default harness keeps the whole history.
+struct DriftingComponents {
+    int components;
+    int steps;
+    int firstFault;
+    int secondFault;
+    static constexpr double RATE = 0.01;
+
+    std::string modelText() const {
+        std::ostringstream text;
+        for (int i = 0; i < components; ++i) {
+            const std::string c = "C" + std::to_string(i);
+            text << "Component " << c << "\nVariable " << c << ".x Real true NONE\nVariable " << c
+                 << ".y Real false NONE\nLocation " << c << ".ok " << c << "\nLocation " << c << ".leak " << c << "\n";
+        }
+        for (int i = 0; i < components; ++i) {
+            const std::string c = "C" + std::to_string(i);
+            text << "Constraint " << c << ".xD=0 " << c << ".ok true\nConstraint " << c << ".xD=-" << RATE << " " << c
+                 << ".leak true\nConstraint " << c << ".y=" << c << ".x NONE true\nTransition " << c << ".ok " << c
+                 << ".leak 0.001 UNGUARDED\n";
+        }
+        return text.str();
+    }
+
+    std::string harnessText() const {
+        std::ostringstream text;
+        for (int i = 0; i < components; ++i) {
+            const std::string c = "C" + std::to_string(i);
+            text << "Component " << c << " ok\nOutputVariable " << c << ".y 0.05\nStateVariable " << c
+                 << ".x 10 0.001\n";
+        }
+        text << "Parameter noiseModel constant\n";
+        return text.str();
+    }
+
+    std::string scenarioText() const {
+        std::ostringstream text;
+        for (int t = 0; t < steps; ++t) {
+            for (int i = 0; i < components; ++i) {
+                double level = 10.0;
+                const int onset = i == 0 ? firstFault : i == 1 ? secondFault : steps;
+                if (t > onset) {
+                    level -= RATE * (t - onset);
+                }
+                text << t << " OBSERVE C" << i << ".y " << level << "\n";
+            }
+        }
+        return text.str();
+    }
+};
+
+// Heap in use, sampled at every candidate test: what the search holds at its busiest.
+class PeakHeapSampler : public std::streambuf {
+public:
+    long tests = 0;
+    std::size_t peak = mallinfo2().uordblks;
+
+protected:
+    int overflow(int c) override {
+        if (m_atLineStart && c == 'F') {
+            ++tests;
+            peak = std::max(peak, std::size_t(mallinfo2().uordblks));
+        }
+        m_atLineStart = c == '\n';
+        return c;
+    }
+
+private:
+    bool m_atLineStart = true;
+};
+
+void twoFaults(benchmark::State& state) {
+    const DriftingComponents system{int(state.range(0)), int(state.range(1)), int(state.range(2)),
+                                    int(state.range(1)) * 2 / 3};
+    const std::string model = writeTemporary(system.modelText(), ".vam");
+    const std::string harness = writeTemporary(system.harnessText(), ".vah");
+    const std::string scenario = writeTemporary(system.scenarioText(), ".vas");
+    for (auto _ : state) {
+        // Loading counts too: the scenario's readings are part of what a run holds.
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        PeakHeapSampler sampler;
+        Session session(model, harness, scenario);
+        std::ostream trace(&sampler);
+        session.engine->setTraceStream(trace);
+        const auto start = Clock::now();
+        for (const double t : session.times) {
+            session.engine->step(t);
+        }
+        state.counters["seconds"] = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["peak_heap_MB"] = double(sampler.peak - heapBefore) / 1e6;
+        state.counters["tested"] = double(sampler.tests);
+        state.counters["states_kept"] = double(VexoCandidate::HistoryEntry::getLiveCount());
+        const auto& current = session.engine->getCandidateManager().getCurrentCandidates();
+        state.counters["faults"] = current.empty() ? -1.0 : double((*current.begin())->size());
+        static std::ostream discard(nullptr);
+        session.engine->setTraceStream(discard);
+    }
+    for (const std::string& file : {model, harness, scenario}) {
+        std::remove(file.c_str());
+    }
+}
+
 const int GENERATED_SIZES[] = {400, 1000};
 
 void registerShipped() {
@@ -423,6 +529,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Generated", generated)
         ->ArgsProduct({{20, 100, 400}, {1, 2}})
         ->ArgNames({"gates", "faults"})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    // Components, scenario seconds, onset of the first leak.
+    benchmark::RegisterBenchmark("TwoFaults", twoFaults)
+        ->Args({200, 100, 25})
+        ->Args({200, 300, 25})
+        ->Args({200, 300, 75})
+        ->Args({200, 1000, 25})
+        ->ArgNames({"components", "steps", "first"})
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "model/Bindings.h"
 #include "model/HybridState.h"
@@ -31,15 +30,14 @@ bool differ(const SystemLocation& a, const SystemLocation& b) {
 std::uint64_t Candidate::m_nextSerialNumber = 0;
 
 Candidate::Candidate(const TransitionMap& transitions, double time, const HybridState& initialState)
-    : m_transitions(transitions), m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(time),
-      m_inconsistencies(0), m_serialNumber(m_nextSerialNumber++) {
-    m_history.emplace(time, std::make_shared<const HybridState>(initialState));
-}
-
-Candidate::Candidate(const TransitionMap& transitions, const Candidate& parent, double time)
-    : m_transitions(transitions), m_history(parent.m_history.begin(), parent.m_history.upper_bound(time)),
-      m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(newestTime()), m_inconsistencies(0),
+    : m_transitions(transitions),
+      m_newest(std::make_shared<HistoryEntry>(time, std::make_shared<const HybridState>(initialState), nullptr)),
+      m_probability(productOfProbabilities(transitions)), m_lastPropagatedTime(time), m_inconsistencies(0),
       m_serialNumber(m_nextSerialNumber++) {}
+
+Candidate::Candidate(const TransitionMap& transitions, HistoryEntry::Link history)
+    : m_transitions(transitions), m_newest(std::move(history)), m_probability(productOfProbabilities(transitions)),
+      m_lastPropagatedTime(newestTime()), m_inconsistencies(0), m_serialNumber(m_nextSerialNumber++) {}
 
 Candidate::~Candidate() = default;
 
@@ -51,24 +49,49 @@ double Candidate::productOfProbabilities(const TransitionMap& transitions) {
     return product;
 }
 
-double Candidate::newestTime() const { return m_history.empty() ? NOT_YET_PROPAGATED_TIME : m_history.rbegin()->first; }
+double Candidate::newestTime() const { return m_newest ? m_newest->getTime() : NOT_YET_PROPAGATED_TIME; }
+
+const HistoryEntry* Candidate::oldestFrom(double t) const {
+    const HistoryEntry* found = nullptr;
+    for (const HistoryEntry* entry = m_newest.get(); entry != nullptr && entry->getTime() >= t;
+         entry = entry->getPrevious()) {
+        found = entry;
+    }
+    return found;
+}
+
+const HistoryEntry* Candidate::newestBefore(double t) const {
+    const HistoryEntry* entry = m_newest.get();
+    while (entry != nullptr && entry->getTime() >= t) {
+        entry = entry->getPrevious();
+    }
+    return entry;
+}
+
+std::vector<double> Candidate::getHistoryTimes() const {
+    std::vector<double> times;
+    for (const HistoryEntry* entry = m_newest.get(); entry != nullptr; entry = entry->getPrevious()) {
+        times.push_back(entry->getTime());
+    }
+    std::reverse(times.begin(), times.end());
+    return times;
+}
 
 const Candidate::HybridState* Candidate::getHybridState(double t) const {
-    auto found = m_history.lower_bound(t - TOLERANCE);
-    return found == m_history.end() ? nullptr : found->second.get();
+    const HistoryEntry* found = oldestFrom(t - TOLERANCE);
+    return found == nullptr ? nullptr : &found->getState();
 }
 
 const Candidate::HybridState* Candidate::getCurrentHybridState() const {
-    return m_history.empty() ? nullptr : m_history.rbegin()->second.get();
+    return m_newest ? &m_newest->getState() : nullptr;
 }
 
 std::pair<const Candidate::HybridState*, double> Candidate::getPreviousHybridState(double t) const {
-    auto after = m_history.lower_bound(t);
-    if (after == m_history.begin()) {
+    const HistoryEntry* before = newestBefore(t);
+    if (before == nullptr) {
         return {nullptr, 0.0};
     }
-    --after;
-    return {after->second.get(), after->first};
+    return {&before->getState(), before->getTime()};
 }
 
 Candidate::TransitionList Candidate::getUnguardedTransitions(double t) const {
@@ -110,14 +133,19 @@ bool Candidate::hasSameDestinationLocations(const Candidate& other) const {
 }
 
 double Candidate::getNthSystemLocationChangeTime(unsigned n) const {
-    if (n >= m_history.size() || m_history.size() == 1) {
+    // Only whether the history holds more than n entries matters, so the count stops there.
+    unsigned long entries = 0;
+    for (const HistoryEntry* entry = m_newest.get(); entry != nullptr && entries <= n; entry = entry->getPrevious()) {
+        ++entries;
+    }
+    if (n >= entries || m_newest->getPrevious() == nullptr) {
         return 0.0;
     }
     const SystemLocation* later = &getPreviousHybridState(m_lastPropagatedTime).first->getLocations();
     double laterTime = m_lastPropagatedTime;
     unsigned changes = 0;
-    for (auto entry = m_history.rbegin(); entry != m_history.rend(); ++entry) {
-        const SystemLocation& earlier = getHybridState(entry->first)->getLocations();
+    for (const HistoryEntry* entry = m_newest.get(); entry != nullptr; entry = entry->getPrevious()) {
+        const SystemLocation& earlier = entry->getState().getLocations();
         if (differ(*later, earlier)) {
             if (changes == n) {
                 return laterTime;
@@ -125,16 +153,19 @@ double Candidate::getNthSystemLocationChangeTime(unsigned n) const {
             ++changes;
         }
         later = &earlier;
-        laterTime = entry->first;
+        laterTime = entry->getTime();
     }
-    return m_history.begin()->first;
+    // The time of the oldest entry.
+    return laterTime;
 }
 
 void Candidate::updateHybridState(double t, const HybridState& state, const VariableList& variables,
                                   const Bindings& bindings) {
     // The first state recorded for a time stays; building the copy only when it is kept.
-    if (m_history.find(t) == m_history.end()) {
-        m_history.emplace(t, std::make_shared<const HybridState>(state));
+    if (!m_newest || t > m_newest->getTime()) {
+        m_newest = std::make_shared<HistoryEntry>(t, std::make_shared<const HybridState>(state), m_newest);
+    } else {
+        insertOutOfOrder(t, state);
     }
     m_lastPropagatedTime = newestTime();
     for (const Variable* variable : variables) {
@@ -151,28 +182,45 @@ void Candidate::updateHybridState(double t, const HybridState& state, const Bind
     updateHybridState(t, state, VariableList(), bindings);
 }
 
+// A state older than the newest one goes between shared entries: the newer part of the chain is
+// rebuilt for this candidate alone, sharing the states themselves.
+void Candidate::insertOutOfOrder(double t, const HybridState& state) {
+    std::vector<const HistoryEntry*> newer;
+    const HistoryEntry::Link* link = &m_newest;
+    for (; *link && (*link)->getTime() > t; link = &(*link)->getPreviousLink()) {
+        newer.push_back(link->get());
+    }
+    if (*link && (*link)->getTime() == t) {
+        return;
+    }
+    HistoryEntry::Link rebuilt = std::make_shared<HistoryEntry>(t, std::make_shared<const HybridState>(state), *link);
+    for (auto entry = newer.rbegin(); entry != newer.rend(); ++entry) {
+        rebuilt = std::make_shared<HistoryEntry>((*entry)->getTime(), (*entry)->getSharedState(), rebuilt);
+    }
+    m_newest = std::move(rebuilt);
+}
+
 void Candidate::truncate(double t) {
     if (m_lastPropagatedTime == NOT_YET_PROPAGATED_TIME) {
         m_lastPropagatedTime = newestTime();
         return;
     }
-    auto horizon = m_history.lower_bound(t - TOLERANCE);
     // The newest state before the horizon stays as the starting point for testing from t on.
-    if (horizon != m_history.begin()) {
-        m_history.erase(m_history.begin(), std::prev(horizon));
-    }
+    HistoryEntry::truncate(m_newest, t);
     m_lastPropagatedTime = newestTime();
 }
 
 double Candidate::deleteHybridStateHistory() {
-    m_history.clear();
+    m_newest.reset();
     m_lastPropagatedTime = NOT_YET_PROPAGATED_TIME;
     return NOT_YET_PROPAGATED_TIME;
 }
 
+void Candidate::clearLatestValues() { m_latestValues.clear(); }
+
 void Candidate::discard() {
     deleteHybridStateHistory();
-    m_latestValues.clear();
+    clearLatestValues();
 }
 
 void Candidate::print(std::ostream& out) const {
@@ -189,7 +237,7 @@ void Candidate::print(std::ostream& out) const {
 bool Candidate::invariant() const {
     const double product = productOfProbabilities(m_transitions);
     const bool timeFollowsHistory =
-        m_history.empty() ? m_lastPropagatedTime == NOT_YET_PROPAGATED_TIME : m_lastPropagatedTime == newestTime();
+        !m_newest ? m_lastPropagatedTime == NOT_YET_PROPAGATED_TIME : m_lastPropagatedTime == newestTime();
     return timeFollowsHistory && std::fabs(product - m_probability) <= TOLERANCE && m_probability >= 0.0 &&
            m_probability <= 1.0;
 }

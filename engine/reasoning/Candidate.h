@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "reasoning/HistoryEntry.h"
+
 namespace VexoSystemModel {
 class Bindings;
 class HybridState;
@@ -30,17 +32,14 @@ public:
     using TransitionMap = std::multimap<double, const Transition*>;
     using TimedTransition = TransitionMap::value_type;
     using TransitionList = std::vector<const Transition*>;
-    // States are never changed once recorded, so a candidate shares the past it has in common with
-    // the candidate it extends.
-    using History = std::map<double, std::shared_ptr<const HybridState>>;
     using LatestValues = std::map<const Variable*, std::unique_ptr<const VexoValue::Value>>;
     using VariableList = std::vector<const Variable*>;
 
     static constexpr double NOT_YET_PROPAGATED_TIME = -3.0;
 
     Candidate(const TransitionMap& transitions, double time, const HybridState& initialState);
-    // Starts at `time` with the states `parent` predicted up to then, shared with it.
-    Candidate(const TransitionMap& transitions, const Candidate& parent, double time);
+    // Starts at the newest state of `history`, sharing that chain with whoever else holds it.
+    Candidate(const TransitionMap& transitions, HistoryEntry::Link history);
     ~Candidate();
     Candidate(const Candidate&) = delete;
     Candidate& operator=(const Candidate&) = delete;
@@ -59,7 +58,9 @@ public:
     const TransitionMap& getTransitions() const { return m_transitions; }
     std::size_t size() const { return m_transitions.size(); }
     double getProbability() const { return m_probability; }
-    const History& getHybridStateHistory() const { return m_history; }
+    // The times of the stored states, oldest first.
+    std::vector<double> getHistoryTimes() const;
+    const HistoryEntry::Link& getHistory() const { return m_newest; }
     const LatestValues& getLatestValues() const { return m_latestValues; }
     double getLastPropagatedTime() const { return m_lastPropagatedTime; }
     std::uint32_t getNumberOfInconsistencies() const { return m_inconsistencies; }
@@ -73,6 +74,8 @@ public:
     void truncate(double t);
     double deleteHybridStateHistory();
     void discard();
+    // The latest values serve only the trace of a candidate still tested.
+    void clearLatestValues();
     void resetNumberOfInconsistencies(std::uint32_t count) { m_inconsistencies = count; }
     void incrementNumberOfInconsistencies() { ++m_inconsistencies; }
 
@@ -82,9 +85,15 @@ public:
 private:
     static double productOfProbabilities(const TransitionMap& transitions);
     double newestTime() const;
+    // The oldest entry whose time is at least `t`, or null when every entry is older.
+    const HistoryEntry* oldestFrom(double t) const;
+    const HistoryEntry* newestBefore(double t) const;
+    void insertOutOfOrder(double t, const HybridState& state);
 
     TransitionMap m_transitions;
-    History m_history;
+    // States are never changed once recorded, so a candidate shares the past it has in common with
+    // the candidate it extends: the newest entry of a chain that runs back to the oldest.
+    HistoryEntry::Link m_newest;
     double m_probability;
     LatestValues m_latestValues;
     double m_lastPropagatedTime;

@@ -66,9 +66,13 @@ void CandidateGenerator::generatePotentialCandidates(Candidate& failed, const Ve
     } else {
         conflictFromJustifications(failed, inconsistency, scenario, bindings);
     }
+    // A failed candidate is only a record from now on: its states serve its generator alone, and
+    // without one nothing reaches them.
     if (m_conflictSet.empty()) {
+        failed.discard();
         return;
     }
+    failed.clearLatestValues();
     m_manager.addPotentialCandidate(std::make_unique<LazyCandidateGenerator>(
         failed, m_conflictSet, parameters.getNumberOfPotentialCandidateToGenerate()));
 }

@@ -17,7 +17,6 @@ CandidateManager::~CandidateManager() { reset(); }
 
 void CandidateManager::addPotentialCandidate(std::unique_ptr<Candidate> candidate) {
     if (isCovered(*candidate)) {
-        candidate->discard();
         record(std::move(candidate));
         return;
     }
@@ -172,9 +171,11 @@ CandidateManager::QueuePosition CandidateManager::enqueue(CandidateGeneratorPair
     return m_queue.insert(std::move(entry)).first;
 }
 
-// Only covered candidates are recorded here; failed ones are removed by removeCandidate.
+// Only covered candidates are recorded here (failed ones are removed by removeCandidate); a covered
+// candidate is never tested, so it keeps none of the states it would have started from.
 void CandidateManager::record(std::unique_ptr<Candidate> candidate) {
     trace("Skipped as covered", *candidate);
+    candidate->discard();
     index(*candidate);
     m_removed.insert(std::move(candidate));
 }

@@ -3,9 +3,11 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "reasoning/Candidate.h"
 #include "reasoning/CandidatePriorityGT.h"
+#include "reasoning/HistoryEntry.h"
 
 namespace VexoReasoningEngine_Impl {
 
@@ -14,6 +16,7 @@ namespace VexoReasoningEngine_Impl {
 class LazyCandidateGenerator {
 public:
     using Candidate = VexoCandidate::Candidate;
+    using HistoryEntry = VexoCandidate::HistoryEntry;
     using Transition = VexoSystemModel::Transition;
     using TimedTransition = std::pair<double, const Transition*>;
 
@@ -35,6 +38,7 @@ public:
     using ConflictSet = std::set<TimedTransition, PriorityTransition>;
     using GeneratedSet = std::set<std::unique_ptr<Candidate>, CandidatePriorityGT>;
 
+    // The parent is only a record from now on: its states pass to the generator.
     LazyCandidateGenerator(Candidate& parent, const ConflictSet& conflictSet, unsigned numberToGenerate);
     ~LazyCandidateGenerator();
     LazyCandidateGenerator(const LazyCandidateGenerator&) = delete;
@@ -44,10 +48,12 @@ public:
     Candidate* getNextBestCandidate();
     // Hands the best generated candidate over to the caller.
     std::unique_ptr<Candidate> selectNextBestCandidate();
-    // Whether the generator can still serve after the parent's history is cut at `horizon`.
+    // Whether the generator can still serve after the history is cut at `horizon`.
     bool truncate(double horizon);
 
     const Candidate& getParent() const { return m_parent; }
+    // The times of the parent's states still kept for the changes not yet built, oldest first.
+    std::vector<double> getHistoryTimes() const;
     const ConflictSet& getConflictSet() const { return m_conflictSet; }
     const GeneratedSet& getGenerated() const { return m_generated; }
     unsigned getNumberToGenerate() const { return m_numberToGenerate; }
@@ -56,8 +62,13 @@ public:
 private:
     void generateBatch();
     std::unique_ptr<Candidate> extend(const TimedTransition& change) const;
+    void keepOnlyWhatIsNeeded();
 
     Candidate& m_parent;
+    // The parent failed at this time; its states are held here rather than by the parent, and
+    // only as far as the changes not yet built start from them.
+    double m_failureTime;
+    HistoryEntry::Link m_history;
     ConflictSet m_conflictSet;
     unsigned m_numberToGenerate;
     GeneratedSet m_generated;

@@ -38,7 +38,8 @@ TEST_F(CandidateGeneratorTest, NominalCandidateIsCurrentWithACopyOfTheInitialSta
 }
 
 TEST_F(CandidateGeneratorTest, DependencyGraphProposesOnlyTheFailingComponentsAlternatives) {
-    Candidate& nominal = nominalTestedThrough({0.0, 1.0, 2.0});
+    // A failed candidate's states pass to its generator, so each case fails a candidate of its own.
+    std::vector<std::unique_ptr<Candidate>> failed;
     struct Case {
         const char* what;
         Inconsistency inconsistency;
@@ -56,8 +57,10 @@ TEST_F(CandidateGeneratorTest, DependencyGraphProposesOnlyTheFailingComponentsAl
         {"time only", Inconsistency(2.0), {}},
     };
     for (const Case& c : cases) {
-        generator.generatePotentialCandidates(nominal, c.inconsistency, scenario, bindings());
+        failed.push_back(candidate({}, {Candidate::NOT_YET_PROPAGATED_TIME, 0.0, 1.0, 2.0}));
+        generator.generatePotentialCandidates(*failed.back(), c.inconsistency, scenario, bindings());
         EXPECT_EQ(conflictTexts(), c.conflict) << c.what;
+        EXPECT_TRUE(failed.back()->getHistoryTimes().empty()) << c.what << ": only a record now";
     }
     EXPECT_FALSE(generator.isPristine());
     generator.reset(true);
@@ -75,7 +78,11 @@ TEST_F(CandidateGeneratorTest, DependencyGraphFollowsTheLocationsTheCandidateIsI
 
 TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsTakenUpToTheFailure) {
     parameters().setUsingDependencyGraphs(false);
-    Candidate& nominal = nominalTestedThrough({0.0, 1.0});
+    std::vector<std::unique_ptr<Candidate>> failed;
+    const auto fail = [&]() -> Candidate& {
+        failed.push_back(candidate({}, {Candidate::NOT_YET_PROPAGATED_TIME, 0.0, 1.0}));
+        return *failed.back();
+    };
     VexoJustification::LocationJustification because;
     because.addTransition(1.0, *open->getSelfTransition());
     // An earlier assumption (carried by a state variable) is revised too, while its location holds.
@@ -83,7 +90,7 @@ TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsT
     // After the failure, and about a location the pump is not in: not revised.
     because.addTransition(2.0, *on->getSelfTransition());
     bindings().setJustification(*readingCheck, because);
-    generator.generatePotentialCandidates(nominal, Inconsistency(1.0, *readingCheck), scenario, bindings());
+    generator.generatePotentialCandidates(fail(), Inconsistency(1.0, *readingCheck), scenario, bindings());
     EXPECT_EQ(conflictTexts(),
               (std::set<std::string>{"0:Pump.off->Pump.broken", "0:Pump.off->Pump.on", "0:Valve.open->Valve.closed",
                                      "0:Valve.open->Valve.stuck", "0:Valve.open->Valve.leaking",
@@ -93,14 +100,15 @@ TEST_F(CandidateGeneratorTest, JustificationsProposeTheSiblingsOfTheTransitionsT
     // A real mode change in the conflict proposes the other ways out of its source, not itself.
     setReal(*reading, 1.0);
     bindings().get(*reading)->getNonConstJustification().addTransition(1.0, *jam);
-    generator.generatePotentialCandidates(nominal, Inconsistency(1.0, Inconsistency::VariableList{reading}), scenario,
+    generator.generatePotentialCandidates(fail(), Inconsistency(1.0, Inconsistency::VariableList{reading}), scenario,
                                           bindings());
     EXPECT_EQ(conflictTexts(), (std::set<std::string>{"0:Valve.open->Valve.closed", "0:Valve.open->Valve.leaking",
                                                       "1:Valve.open->Valve.closed", "1:Valve.open->Valve.leaking"}));
 
     const std::size_t queued = manager.getPotentialQueue().size();
-    generator.generatePotentialCandidates(nominal, Inconsistency(1.0), scenario, bindings());
+    generator.generatePotentialCandidates(fail(), Inconsistency(1.0), scenario, bindings());
     EXPECT_TRUE(generator.getConflictSet().empty());
+    EXPECT_TRUE(failed.back()->getHistoryTimes().empty()) << "nothing proposed, so nothing reaches its states";
     EXPECT_EQ(manager.getPotentialQueue().size(), queued) << "a time-only failure queues nothing";
 }
 
@@ -203,7 +211,7 @@ TEST_F(CandidateGeneratorTest, OneQueueEntryPerFailedCandidateAndTheNextEntersWh
     EXPECT_EQ(taken, expected);
     EXPECT_EQ(manager.getCurrentCandidates().size(), expected.size());
     // The generator is gone and has let go of the failed candidate's history.
-    EXPECT_TRUE(nominal.getHybridStateHistory().empty());
+    EXPECT_TRUE(nominal.getHistoryTimes().empty());
 }
 
 TEST_F(CandidateGeneratorTest, ExtensionStartsFromTheParentsStateBeforeItsChange) {
@@ -214,7 +222,7 @@ TEST_F(CandidateGeneratorTest, ExtensionStartsFromTheParentsStateBeforeItsChange
     // Placed after the parent's change at the same time, starting from the state at 1.
     EXPECT_EQ(text(first), "{[ 2 Pump.off -> Pump.on][ 2 Valve.open -> Valve.closed]}");
     EXPECT_EQ(first->getLastPropagatedTime(), 1.0);
-    EXPECT_EQ(first->getHybridStateHistory().size(), 1u);
+    EXPECT_EQ(first->getHistoryTimes().size(), 1u);
     EXPECT_EQ(first->getProbability(), 0.5 * 0.5);
     manager.reset();
 }

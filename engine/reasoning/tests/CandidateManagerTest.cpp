@@ -111,9 +111,8 @@ TEST_F(CandidateManagerTest, TruncationDropsWhatCanNoLongerServe) {
     ASSERT_EQ(manager.getPotentialQueue().size(), 4u);
 
     manager.truncate(2.0);
-    EXPECT_EQ(current.getHybridStateHistory().size(), 3u);
-    EXPECT_EQ(kept.getHybridStateHistory().size(), 3u);
-    EXPECT_TRUE(stale.getHybridStateHistory().empty()) << "its generator was destroyed";
+    EXPECT_EQ(current.getHistoryTimes().size(), 3u);
+    EXPECT_TRUE(kept.getHistoryTimes().empty()) << "a failed candidate's states pass to its generator";
     EXPECT_EQ(queueTexts(),
               (std::vector<std::string>{"{[ 3 Valve.open -> Valve.closed]}", "{[ 2 Valve.open -> Valve.leaking]}"}));
     EXPECT_TRUE(manager.invariant());

@@ -47,14 +47,6 @@ protected:
         return static_cast<const VexoValue::RealValue*>(state->getValue(variable))->getMagnitude();
     }
 
-    std::vector<double> historyTimes(const Candidate& candidate) const {
-        std::vector<double> times;
-        for (const auto& entry : candidate.getHybridStateHistory()) {
-            times.push_back(entry.first);
-        }
-        return times;
-    }
-
     const Component* pump = nullptr;
     const Location* off = nullptr;
     const Location* on = nullptr;
@@ -131,7 +123,7 @@ TEST_F(CandidateTest, HistoryKeepsTheFirstStateOfATimeAndFindsNeighbours) {
     candidate.updateHybridState(1.0, stateIn(broken, 99.0), bindings());
     candidate.updateHybridState(2.0, stateIn(on, 3.0), bindings());
 
-    EXPECT_EQ(historyTimes(candidate), (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ(candidate.getHistoryTimes(), (std::vector<double>{0.0, 1.0, 2.0}));
     EXPECT_EQ(candidate.getLastPropagatedTime(), 2.0);
     EXPECT_EQ(speedOf(candidate.getHybridState(1.0), *speed), 2.0) << "the first state at 1.0 stays";
     EXPECT_EQ(speedOf(candidate.getHybridState(1.0 + 5e-9), *speed), 2.0);
@@ -178,7 +170,7 @@ TEST_F(CandidateTest, TruncationKeepsTheNewestStateBeforeTheHorizon) {
             candidate.updateHybridState(t, stateIn(off), bindings());
         }
         candidate.truncate(test.horizon);
-        EXPECT_EQ(historyTimes(candidate), test.kept) << "horizon " << test.horizon;
+        EXPECT_EQ(candidate.getHistoryTimes(), test.kept) << "horizon " << test.horizon;
         EXPECT_EQ(candidate.getLastPropagatedTime(), 7.0);
         EXPECT_TRUE(candidate.invariant());
     }
@@ -189,7 +181,7 @@ TEST_F(CandidateTest, TruncatingANotYetPropagatedCandidateOnlyCatchesUpItsTime) 
     candidate.updateHybridState(1.0, stateIn(off), bindings());
     candidate.updateHybridState(2.0, stateIn(off), bindings());
     EXPECT_EQ(candidate.deleteHybridStateHistory(), Candidate::NOT_YET_PROPAGATED_TIME);
-    EXPECT_TRUE(candidate.getHybridStateHistory().empty());
+    EXPECT_TRUE(candidate.getHistoryTimes().empty());
     candidate.truncate(5.0);
     EXPECT_EQ(candidate.getLastPropagatedTime(), Candidate::NOT_YET_PROPAGATED_TIME) << "nothing to catch up to";
 
@@ -226,7 +218,7 @@ TEST_F(CandidateTest, DiscardKeepsOnlyTheHypothesis) {
     candidate.resetNumberOfInconsistencies(2);
     candidate.incrementNumberOfInconsistencies();
     candidate.discard();
-    EXPECT_TRUE(candidate.getHybridStateHistory().empty());
+    EXPECT_TRUE(candidate.getHistoryTimes().empty());
     EXPECT_TRUE(candidate.getLatestValues().empty());
     EXPECT_EQ(candidate.getLastPropagatedTime(), Candidate::NOT_YET_PROPAGATED_TIME);
     EXPECT_EQ(candidate.size(), 1u);

@@ -64,22 +64,32 @@ TEST_F(LazyCandidateGeneratorTest, ChangeWithNoParentStateBeforeItIsDropped) {
     EXPECT_EQ(drain(lazy), std::vector<std::string>{"{[ 3 Valve.open -> Valve.stuck]}"});
 }
 
-TEST_F(LazyCandidateGeneratorTest, TruncationAndDestructionLookAfterTheParentsHistory) {
+TEST_F(LazyCandidateGeneratorTest, KeepsOnlyTheStatesTheChangesStillToBuildStartFrom) {
+    auto parent = candidate({}, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0});
+    LazyCandidateGenerator lazy(*parent, conflict({{1.0, close}, {3.0, close}}), 1);
+    EXPECT_TRUE(parent->getHistoryTimes().empty()) << "the failed parent is only a record";
+    EXPECT_EQ(lazy.getHistoryTimes(), (std::vector<double>{0.0, 1.0, 2.0})) << "the change at 3 starts at 2";
+    ASSERT_NE(lazy.getNextBestCandidate(), nullptr);
+    EXPECT_EQ(lazy.getHistoryTimes(), (std::vector<double>{0.0, 1.0, 2.0})) << "the change at 3 is still to build";
+    lazy.selectNextBestCandidate();
+    const Candidate* last = lazy.getNextBestCandidate();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getHistoryTimes(), (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_TRUE(lazy.getHistoryTimes().empty()) << "nothing left to build";
+}
+
+TEST_F(LazyCandidateGeneratorTest, TruncationDropsTheChangesThatCanNoLongerStart) {
     auto parent = candidate({}, {0.0, 1.0, 2.0, 3.0});
-    {
-        LazyCandidateGenerator lazy(*parent, conflict({{3.0, close}, {3.0, jam}}), 2);
-        ASSERT_NE(lazy.getNextBestCandidate(), nullptr);
-        EXPECT_TRUE(lazy.truncate(2.0));
-        EXPECT_EQ(parent->getHybridStateHistory().size(), 3u) << "the state at 1 stays as the start";
-        EXPECT_TRUE(lazy.truncate(3.0));
-        EXPECT_FALSE(parent->getHybridStateHistory().empty());
-    }
-    EXPECT_TRUE(parent->getHybridStateHistory().empty()) << "a used-up generator lets the history go";
+    LazyCandidateGenerator lazy(*parent, conflict({{1.0, close}, {3.0, close}, {3.0, jam}}), 1);
+    EXPECT_TRUE(lazy.truncate(2.0));
+    EXPECT_EQ(lazy.getHistoryTimes(), (std::vector<double>{1.0, 2.0})) << "the state at 1 stays as the start";
+    EXPECT_EQ(drain(lazy),
+              (std::vector<std::string>{"{[ 3 Valve.open -> Valve.closed]}", "{[ 3 Valve.open -> Valve.stuck]}"}));
 
     auto other = candidate({}, {0.0, 1.0});
-    LazyCandidateGenerator lazy(*other, conflict({{1.0, close}}), 1);
-    EXPECT_FALSE(lazy.truncate(1.5));
-    EXPECT_TRUE(other->getHybridStateHistory().empty());
+    LazyCandidateGenerator stale(*other, conflict({{1.0, close}}), 1);
+    EXPECT_FALSE(stale.truncate(1.5)) << "the horizon passed the failure";
+    EXPECT_TRUE(stale.getHistoryTimes().empty());
     EXPECT_EQ(other->getLastPropagatedTime(), Candidate::NOT_YET_PROPAGATED_TIME);
 }
 
