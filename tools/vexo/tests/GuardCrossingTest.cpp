@@ -178,10 +178,11 @@ std::string integratedReadings(const char* integrator, double dt, long steps) {
 // A hundred thousand steps of 0.1 s, some 1200 switchings, with every filter and both integrators.
 // The readings come from the plant integrated as the engine integrates it: over such a run the
 // prediction is never corrected by a reading, and any integrator's own error shifts the phase of
-// the switching a little at each cycle, without bound (Euler's by some 0.04 s a cycle here, so the
-// exact plant is half a degree away after a few hundred seconds). What must hold is that noise
-// within the harness figure, rounding and the guard crossings raise no alarm. Under sanitizers the
-// run is a tenth as long, to keep the test's time reasonable.
+// the switching a little at each cycle, without bound (Euler's by some 0.04 s a cycle here, so
+// readings of the exact plant are flagged after some 30 s). What must hold is that noise within the
+// harness figure, rounding and the guard crossings raise no alarm. The history is bounded, as a
+// user would bound it on a long run. Under sanitizers the run is a tenth as long, to keep the
+// test's time reasonable.
 struct LongRun {
     const char* integrator;
     const char* filter;
