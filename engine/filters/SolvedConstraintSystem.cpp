@@ -94,7 +94,7 @@ void SolvedConstraintSystem::findLoops(Solved& solved) const {
     for (const auto* map :
          {&solver.getDerivativeConstraints(), &solver.getOutputConstraints(), &solver.getAutonomousConstraints()}) {
         for (const auto& entry : *map) {
-            if (!readsItself(*entry.first, *entry.second)) {
+            if (entry.second == nullptr || !readsItself(*entry.first, *entry.second)) {
                 continue;
             }
             VexoMatrix::Matrix stateRow(1, partition.states.size());
