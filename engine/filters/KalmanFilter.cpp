@@ -84,6 +84,15 @@ Matrix symmetricPart(const Matrix& m) {
 KalmanFilter::KalmanFilter(const VexoSystemModel::SystemModel& model)
     : StateSpaceEquationFilter(model), m_covariance(model.getVariablePartition().states.size()) {}
 
+const KalmanFilter::Constraint* KalmanFilter::simulateInternal(double time, const SystemLocation& referenceLocation,
+                                                               const ConstraintList& activeConstraints,
+                                                               const Telemetry& telemetry, bool justify,
+                                                               Bindings& bindings) {
+    m_time = time;
+    return StateSpaceEquationFilter::simulateInternal(time, referenceLocation, activeConstraints, telemetry, justify,
+                                                      bindings);
+}
+
 void KalmanFilter::restoreState(const HybridState& state, const Bindings& bindings) {
     StateSpaceEquationFilter::restoreState(state, bindings);
     m_covariance = state.getStateErrorCovariance();
@@ -125,9 +134,15 @@ void KalmanFilter::update(ColumnVector& derivatives, KnownFlags& derivativesKnow
         return;
     }
     m_afterStep = false;
+    // A step of no length before a time already corrected is a guard's crossing within that step:
+    // the step's readings belong to its end.
+    if (m_step <= 0.0 && m_time < m_lastCorrected) {
+        return;
+    }
     predictCovariance(system.getTransform(DERIVATIVE_TRANSFORM).getStateMatrix(), m_step);
     if (VexoParameters::Parameters::getInstance().isKalmanMeasurementUpdate()) {
         update(derivatives, derivativesKnown, outputs, system, telemetry, getSystemModel().getBindings());
+        m_lastCorrected = m_time;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "filters/SquareMatrix.h"
@@ -20,6 +21,9 @@ public:
 
     explicit KalmanFilter(const VexoSystemModel::SystemModel& model);
 
+    const Constraint* simulateInternal(double time, const SystemLocation& referenceLocation,
+                                       const ConstraintList& activeConstraints, const Telemetry& telemetry,
+                                       bool justify, Bindings& bindings) override;
     void restoreState(const HybridState& state, const Bindings& bindings) override;
     void saveState(HybridState& state, const Bindings& bindings) const override;
     // The integrator's own step (Euler's, the Runge-Kutta combination, or the first step, of no
@@ -55,6 +59,9 @@ private:
     // What the last advance was: the integrator's own step, and its length.
     bool m_afterStep = false;
     double m_step = 0.0;
+    // The time being predicted, and the latest time whose readings corrected a state.
+    double m_time = 0.0;
+    double m_lastCorrected = -HUGE_VAL;
 };
 
 } // namespace VexoFilters_Impl
