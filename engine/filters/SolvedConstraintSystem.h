@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filters/Filter.h"
+#include "filters/Transform.h"
 
 namespace VexoEquationSolver {
 class EquationSolver;
@@ -26,17 +27,26 @@ public:
                                        bool justify, Bindings& bindings) override;
 
 private:
+    // An equation the solver left reading its own variable (an algebraic loop such as z = x + z/2):
+    // propagation cannot settle it, so the variable is taken from its linear row over the states and
+    // inputs, as the state-space filter reads the same equation.
+    struct Loop {
+        const Variable* variable;
+        std::unique_ptr<Transform> row;
+    };
     // The solver reads its constraints through a reference: each entry owns the list it was made from.
     struct Solved {
         ConstraintList active;
         std::unique_ptr<VexoEquationSolver::EquationSolver> solver;
         ConstraintList secondary;
+        std::map<const Constraint*, Loop> loops;
     };
 
     const Solved& solvedFor(const SystemLocation& location, const ConstraintList& activeConstraints,
                             Bindings& bindings);
-    const Constraint* evaluateOnce(const ConstraintList& secondary, bool justify, Bindings& bindings,
-                                   std::size_t& added);
+    const Constraint* evaluateOnce(const Solved& solved, bool justify, Bindings& bindings, std::size_t& added);
+    void findLoops(Solved& solved) const;
+    void evaluateLoop(const Loop& loop, const Bindings& bindings) const;
 
     // Keyed by interned system location, which lives as long as the filter.
     std::map<const SystemLocation*, std::unique_ptr<Solved>> m_solved;

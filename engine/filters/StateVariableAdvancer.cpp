@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "filters/SquareMatrix.h"
 #include "model/HybridState.h"
 #include "model/Variable.h"
 #include "values/IntervalValue.h"
@@ -108,24 +107,12 @@ void StateVariableAdvancer::advanceVariables(HybridState& state, const HybridSta
     }
 }
 
-void StateVariableAdvancer::advanceCovariance(HybridState& state, double dt) {
-    if (state.getStateErrorCovariance().rows() == 0) {
-        return;
-    }
-    VexoMatrix::Matrix change = state.getStateErrorCovarianceDerivative();
-    change *= dt;
-    VexoMatrix::Matrix covariance = state.getStateErrorCovariance();
-    covariance += change;
-    state.setStateErrorCovariance(VexoMatrix::SquareMatrix(covariance));
-}
-
 void StateVariableAdvancer::advanceState(HybridState& state, double dt, const ResetMap& resets) const {
     if (dt <= 0) {
         return;
     }
     advanceVariables(state, state, dt, resets,
                      [&state](const Variable& variable, const Value&) { return state.getDerivativeValue(variable); });
-    advanceCovariance(state, dt);
 }
 
 void StateVariableAdvancer::advanceState(HybridState& state, HybridState& rates, double dt,
@@ -135,7 +122,6 @@ void StateVariableAdvancer::advanceState(HybridState& state, HybridState& rates,
     }
     advanceVariables(state, rates, dt, resets,
                      [&rates](const Variable& variable, const Value&) { return rates.getDerivativeValue(variable); });
-    advanceCovariance(state, dt);
 }
 
 void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, HybridState& k3, HybridState& k4,
@@ -149,7 +135,6 @@ void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, Hy
                               k3.getDerivativeValue(variable), k4.getDerivativeValue(variable));
         return rate.get();
     });
-    advanceCovariance(state, dt);
 }
 
 bool StateVariableAdvancer::invariant() const {

@@ -41,7 +41,6 @@ private:
     template <typename RateOf>
     void advanceVariables(HybridState& state, const HybridState& nextValues, double step, const ResetMap& resets,
                           RateOf rateOf) const;
-    static void advanceCovariance(HybridState& state, double dt);
 
     const VariableList& m_stateVariables;
 };

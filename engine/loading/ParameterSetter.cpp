@@ -1,6 +1,7 @@
 #include "loading/ParameterSetter.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -93,6 +94,8 @@ const std::map<std::string, Setter>& setters() {
         {"kalmanmeasurementupdate", &ParameterSetter::setKalmanMeasurementUpdate},
         {"missinginputs", &ParameterSetter::setMissingInputs},
         {"consistencycheck", &ParameterSetter::setConsistencyCheck},
+        {"kalmaninitialcovariance", &ParameterSetter::setKalmanInitialCovariance},
+        {"kalmanthreshold", &ParameterSetter::setKalmanThreshold},
     };
     return table;
 }
@@ -295,6 +298,26 @@ void ParameterSetter::setConsistencyCheck(const std::string& value) {
         refuse("consistency check");
     }
     parameters().setExactConsistency(same(value, "exact"));
+}
+
+void ParameterSetter::setKalmanInitialCovariance(const std::string& value) {
+    const auto variance = VexoUtilities::parseRealString(value);
+    if (!variance.first || !(variance.second >= 0.0 && std::isfinite(variance.second))) {
+        refuse("Kalman initial covariance");
+    }
+    parameters().setKalmanInitialCovariance(variance.second);
+}
+
+void ParameterSetter::setKalmanThreshold(const std::string& value) {
+    if (same(value, "noise")) {
+        parameters().setKalmanThreshold(Parameters::KALMAN_THRESHOLD_IS_NOISE);
+        return;
+    }
+    const auto threshold = VexoUtilities::parseRealString(value);
+    if (!threshold.first || !(threshold.second >= 0.0 && std::isfinite(threshold.second))) {
+        refuse("Kalman threshold");
+    }
+    parameters().setKalmanThreshold(threshold.second);
 }
 
 } // namespace VexoParameters

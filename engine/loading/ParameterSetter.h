@@ -36,6 +36,8 @@ public:
     static void setKalmanMeasurementUpdate(const std::string& value);
     static void setMissingInputs(const std::string& value);
     static void setConsistencyCheck(const std::string& value);
+    static void setKalmanInitialCovariance(const std::string& value);
+    static void setKalmanThreshold(const std::string& value);
 };
 
 } // namespace VexoParameters

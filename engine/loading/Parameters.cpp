@@ -1,5 +1,6 @@
 #include "loading/Parameters.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace VexoParameters {
@@ -45,6 +46,8 @@ void Parameters::reset() {
     m_maximumCandidatesToTry = DEFAULT_MAXIMUM_CANDIDATES_TO_TRY;
     m_kalmanMeasurementUpdate = DEFAULT_KALMAN_MEASUREMENT_UPDATE;
     m_missingInputs = DEFAULT_MISSING_INPUTS;
+    m_kalmanInitialCovariance = DEFAULT_KALMAN_INITIAL_COVARIANCE;
+    m_kalmanThreshold = KALMAN_THRESHOLD_IS_NOISE;
     m_exactConsistency = false;
 }
 
@@ -62,7 +65,9 @@ bool Parameters::areValuesDefault() const {
            m_maximumCandidateGenerationTime == DEFAULT_MAXIMUM_CANDIDATE_GENERATION_TIME &&
            m_maximumCandidatesToTry == DEFAULT_MAXIMUM_CANDIDATES_TO_TRY &&
            m_kalmanMeasurementUpdate == DEFAULT_KALMAN_MEASUREMENT_UPDATE &&
-           m_missingInputs == DEFAULT_MISSING_INPUTS && !m_exactConsistency;
+           m_missingInputs == DEFAULT_MISSING_INPUTS &&
+           m_kalmanInitialCovariance == DEFAULT_KALMAN_INITIAL_COVARIANCE &&
+           m_kalmanThreshold == KALMAN_THRESHOLD_IS_NOISE && !m_exactConsistency;
 }
 
 bool Parameters::isCandidateGenerationBounded() const {
@@ -151,6 +156,20 @@ void Parameters::setTransitionType(TransitionType type) {
 void Parameters::setNumberOfConsistencyChecks(Count count) {
     refuseZero(count, "Zero forbidden for number of consistency checks.");
     m_numberOfConsistencyChecks = count;
+}
+
+void Parameters::setKalmanInitialCovariance(double variance) {
+    if (!(variance >= 0.0 && variance < HUGE_VAL)) {
+        throw std::invalid_argument("Invalid value for Kalman initial covariance");
+    }
+    m_kalmanInitialCovariance = variance;
+}
+
+void Parameters::setKalmanThreshold(double threshold) {
+    if (!(threshold >= 0.0 && threshold < HUGE_VAL) && threshold != KALMAN_THRESHOLD_IS_NOISE) {
+        throw std::invalid_argument("Invalid value for Kalman threshold");
+    }
+    m_kalmanThreshold = threshold;
 }
 
 bool Parameters::invariant() const {

@@ -43,6 +43,10 @@ public:
     static constexpr Count UNBOUNDED_CONSISTENCY_CHECKS = UNBOUNDED;
     static constexpr bool DEFAULT_KALMAN_MEASUREMENT_UPDATE = false;
     static constexpr MissingInputs DEFAULT_MISSING_INPUTS = HOLD_INPUTS;
+    // The diagonal of the state error covariance a Kalman run starts from.
+    static constexpr double DEFAULT_KALMAN_INITIAL_COVARIANCE = 1e-8;
+    // Under the Kalman filter, compare each output within its own sensor noise, as the other filters do.
+    static constexpr double KALMAN_THRESHOLD_IS_NOISE = -1.0;
 
     static Parameters& getInstance();
     static void destroy();
@@ -72,6 +76,9 @@ public:
     void setNumberOfConsistencyChecks(Count count);
     void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
     void setMissingInputs(MissingInputs missing) { m_missingInputs = missing; }
+    void setKalmanInitialCovariance(double variance);
+    // KALMAN_THRESHOLD_IS_NOISE, or the noise every output is compared within under the Kalman filter.
+    void setKalmanThreshold(double threshold);
     // Exact: a candidate that propagation accepts must also have a witness (see WitnessSearch).
     void setExactConsistency(bool exact) { m_exactConsistency = exact; }
 
@@ -96,6 +103,8 @@ public:
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
     bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
     MissingInputs getMissingInputs() const { return m_missingInputs; }
+    double getKalmanInitialCovariance() const { return m_kalmanInitialCovariance; }
+    double getKalmanThreshold() const { return m_kalmanThreshold; }
     bool isExactConsistency() const { return m_exactConsistency; }
 
     // Leaves the default generation time, both backtracking counts and the number
@@ -131,6 +140,8 @@ private:
     Count m_numberOfConsistencyChecks;
     bool m_kalmanMeasurementUpdate;
     MissingInputs m_missingInputs;
+    double m_kalmanInitialCovariance;
+    double m_kalmanThreshold;
     bool m_exactConsistency = false;
 };
 

@@ -152,13 +152,22 @@ std::string RunInitializer::describeMissing() const {
 
 namespace {
 
-// Diagonal from the map's entries in map order; an order larger than the map
-// leaves the remaining diagonal at zero, extra entries are not used.
-VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variable*, double>& noises) {
+// Diagonal entry i is the noise of the i-th variable of the partition, the position the filters
+// index it by; a variable the harness gave no noise has 0 there.
+VexoMatrix::SquareMatrix diagonal(const std::vector<const Variable*>& variables,
+                                  const std::map<const Variable*, double>& noises) {
+    VexoMatrix::SquareMatrix matrix(variables.size());
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        const auto found = noises.find(variables[i]);
+        matrix(i, i) = found == noises.end() ? 0.0 : found->second;
+    }
+    return matrix;
+}
+
+VexoMatrix::SquareMatrix scaledIdentity(std::size_t order, double scale) {
     VexoMatrix::SquareMatrix matrix(order);
-    std::size_t i = 0;
-    for (auto it = noises.begin(); it != noises.end() && i < order; ++it, ++i) {
-        matrix(i, i) = it->second;
+    for (std::size_t i = 0; i < order; ++i) {
+        matrix(i, i) = scale;
     }
     return matrix;
 }
@@ -167,8 +176,8 @@ VexoMatrix::SquareMatrix diagonal(std::size_t order, const std::map<const Variab
 
 VexoSystemModel::Covariance* RunInitializer::createCovariance() const {
     const auto& partition = m_model.getVariablePartition();
-    return new VexoSystemModel::Covariance(diagonal(partition.states.size(), m_processNoise),
-                                           diagonal(partition.outputs.size(), m_sensorNoise));
+    return new VexoSystemModel::Covariance(diagonal(partition.states, m_processNoise),
+                                           diagonal(partition.outputs, m_sensorNoise));
 }
 
 VexoSystemModel::HybridState* RunInitializer::createHybridState() {
@@ -186,8 +195,12 @@ VexoSystemModel::HybridState* RunInitializer::createHybridState() {
     }
     const bool justify = !VexoParameters::Parameters::getInstance().isUsingDependencyGraphs();
     auto* state = new VexoSystemModel::HybridState(systemLocation, values, m_model, justify);
-    if (VexoParameters::Parameters::getInstance().getFilterType() != VexoParameters::KALMAN_FILTER) {
+    const VexoParameters::Parameters& parameters = VexoParameters::Parameters::getInstance();
+    if (parameters.getFilterType() != VexoParameters::KALMAN_FILTER) {
         state->dropEstimatorCovariances();
+    } else {
+        state->setStateErrorCovariance(
+            scaledIdentity(m_model.getVariablePartition().states.size(), parameters.getKalmanInitialCovariance()));
     }
     for (auto& entry : m_initialValues) {
         entry.second.release();

@@ -25,6 +25,8 @@ public:
 
     // In the observed map's order; an output without a prediction never disagrees.
     static VariableList compare(const ValueMap& observed, const ValueMap& predicted, VexoParameters::NoiseType noise);
+    // The noise an output's prediction is compared within.
+    static double threshold(const Variable& output);
 
     bool invariant() const { return true; }
 };

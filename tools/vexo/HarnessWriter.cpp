@@ -1,7 +1,6 @@
 #include "tools/vexo/HarnessWriter.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "loading/Parameters.h"
 #include "model/Component.h"
@@ -40,14 +39,13 @@ HarnessWriter::Pairs HarnessWriter::initialLocations() const {
     return result;
 }
 
-// The covariance keeps the sensor noise of the outputs in the order of their identities.
+// The covariance keeps the sensor noise of each output at the output's position in the partition.
 HarnessWriter::Pairs HarnessWriter::outputs() const {
-    auto outputs = m_model.getVariablePartition().outputs;
-    std::sort(outputs.begin(), outputs.end(), std::less<const VexoSystemModel::Variable*>());
+    const auto& outputs = m_model.getVariablePartition().outputs;
     const auto& noise = m_model.getCovariance().getSensorNoise();
     Pairs result;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        result.emplace_back(names().getName(*outputs[i]), numberText(noise(i, i)));
+        result.emplace_back(names().getName(*outputs[i]), numberText(i < noise.rows() ? noise(i, i) : 0.0));
     }
     std::sort(result.begin(), result.end());
     return result;
@@ -119,6 +117,15 @@ HarnessWriter::Pairs HarnessWriter::parameters() {
     }
     if (p.isExactConsistency()) {
         result.emplace_back("consistencyCheck", "exact");
+    }
+    if (p.isKalmanMeasurementUpdate() != P::DEFAULT_KALMAN_MEASUREMENT_UPDATE) {
+        result.emplace_back("kalmanMeasurementUpdate", truthText(p.isKalmanMeasurementUpdate()));
+    }
+    if (p.getKalmanInitialCovariance() != P::DEFAULT_KALMAN_INITIAL_COVARIANCE) {
+        result.emplace_back("kalmanInitialCovariance", numberText(p.getKalmanInitialCovariance()));
+    }
+    if (p.getKalmanThreshold() != P::KALMAN_THRESHOLD_IS_NOISE) {
+        result.emplace_back("kalmanThreshold", numberText(p.getKalmanThreshold()));
     }
     if (p.getNumberOfPotentialCandidateToGenerate() != P::DEFAULT_POTENTIAL_CANDIDATES) {
         result.emplace_back("numberOfPotentialCandidatesToGenerate",

@@ -1,6 +1,9 @@
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "filters/FilterFactory.h"
 #include "filters/KalmanFilter.h"
@@ -33,10 +36,14 @@ protected:
         constrain("xD = -2 * x");
         constrain("y = 3 * x + 1");
         constrain("z = x");
-        model->setCovariance(new VexoSystemModel::Covariance(diagonal({0.1}), diagonal({0.25, 0.7})));
+        setSensorNoise(0.25, 0.7);
     }
 
-    // One step at x = 1 from a state whose covariance is P = 0.5.
+    void setSensorNoise(double y, double z) {
+        model->setCovariance(new VexoSystemModel::Covariance(diagonal({0.1}), diagonal({y, z})));
+    }
+
+    // The first step of a run (no length) at x = 1 from a state whose covariance is P = 0.5.
     HybridState stepWithCovariance(KalmanFilter& filter, const Readings& observed) {
         HybridState state = stateIn(on, {{"x", 1.0}});
         state.setStateErrorCovariance(diagonal({0.5}));
@@ -45,37 +52,53 @@ protected:
     }
 };
 
-TEST_F(KalmanFilterTest, CovarianceComesFromAndItsDerivativeGoesToTheHybridState) {
+TEST_F(KalmanFilterTest, CovarianceIsCarriedOverEachStepThroughTheHybridState) {
     KalmanFilter filter(*model);
     EXPECT_EQ(filter.getStateErrorCovariance(), diagonal({0.0}));
     HybridState state = stepWithCovariance(filter, {{"y", 4.5}});
-    EXPECT_EQ(filter.getStateErrorCovariance(), diagonal({0.5}));
-    EXPECT_EQ(state.getStateErrorCovarianceDerivative(), diagonal({0.0})) << "no update unless asked for";
+    EXPECT_EQ(state.getStateErrorCovariance(), diagonal({0.5})) << "no update unless asked for, no step to carry over";
     EXPECT_EQ(magnitude(state.getDerivativeValue(variable("x"))), -2.0);
+    // P = exp(-2 dt) P exp(-2 dt) + Q dt.
+    step(filter, 0.25, 0.25, state, *telemetry({}, {{"y", 4.5}}));
+    EXPECT_NEAR(state.getStateErrorCovariance()(0, 0), std::exp(-1.0) * 0.5 + 0.1 * 0.25, 1e-12);
+    EXPECT_EQ(magnitude(state.getValue(variable("x"))), 0.5) << "Euler's step, uncorrected";
 }
 
-TEST_F(KalmanFilterTest, MeasurementUpdateUsesOnlyObservedOutputs) {
+// The corrected state against the information form of the update: 1/P+ = 1/P + sum h^2/r and
+// x+ = x + P+ sum h (observed - predicted)/r over the outputs that take part.
+struct UpdateCase {
+    const char* name;
+    std::vector<std::pair<const char*, double>> observed;
+    double noiseOfZ;
+    double information;   // sum h^2 / r
+    double weightedError; // sum h (observed - predicted) / r
+};
+
+class KalmanUpdateTest : public KalmanFilterTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(KalmanUpdateTest, CorrectsTheStateWithTheOutputsThatTakePart) {
+    const UpdateCase& c = GetParam();
     Parameters::getInstance().setKalmanMeasurementUpdate(true);
-    // P = 0.5, S0 = -2, Q = 0.1. With y alone: K = 0.5 * 3 / 0.25 = 6, P' = -2 + 0.1 - 6 * 0.25 * 6.
-    // With y and z: K = P H' R^-1 = 0.5 * [3/0.25, 1/0.7] = [6, 5/7], P' = -1.9 - K R K' = -1.9 - 9 - 25/70.
-    struct Case {
-        Readings observed;
-        double derivative, covarianceDerivative;
-    };
-    const Case cases[] = {
-        {{}, -2.0, -1.9},
-        {{{"y", 4.5}}, -2.0 + 6 * 0.5, -1.9 - 9.0},
-        {{{"y", 4.5}, {"z", 1.7}}, -2.0 + 6 * 0.5 + 5.0 / 7 * 0.7, -1.9 - 9.0 - 25.0 / 70},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.observed.size());
-        KalmanFilter filter(*model);
-        const HybridState state = stepWithCovariance(filter, c.observed);
-        EXPECT_NEAR(magnitude(state.getDerivativeValue(variable("x"))), c.derivative, 1e-12);
-        EXPECT_NEAR(state.getStateErrorCovarianceDerivative()(0, 0), c.covarianceDerivative, 1e-12);
-        EXPECT_EQ(valueOf("y"), 4.0) << "the outputs stay predictions";
-    }
+    setSensorNoise(0.25, c.noiseOfZ);
+    KalmanFilter filter(*model);
+    const HybridState state = stepWithCovariance(filter, c.observed);
+    const double covariance = 1.0 / (1.0 / 0.5 + c.information);
+    const double x = 1.0 + covariance * c.weightedError;
+    EXPECT_NEAR(state.getStateErrorCovariance()(0, 0), covariance, 1e-12);
+    EXPECT_NEAR(magnitude(state.getValue(variable("x"))), x, 1e-12);
+    EXPECT_NEAR(magnitude(state.getDerivativeValue(variable("x"))), -2.0 * x, 1e-12) << "follows the state";
+    EXPECT_EQ(valueOf("y"), 4.0) << "the outputs stay predictions";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, KalmanUpdateTest,
+    ::testing::Values(
+        UpdateCase{"NoneObserved", {}, 0.7, 0.0, 0.0},
+        UpdateCase{"OneObserved", {{"y", 4.5}}, 0.7, 9.0 / 0.25, 3.0 * 0.5 / 0.25},
+        UpdateCase{"BothObserved", {{"y", 4.5}, {"z", 1.7}}, 0.7, 9.0 / 0.25 + 1.0 / 0.7, 3.0 * 0.5 / 0.25 + 0.7 / 0.7},
+        // An output of noise 0 cannot weigh its reading; the other output still corrects.
+        UpdateCase{"NoiselessOutputLeftOut", {{"y", 4.5}, {"z", 1.7}}, 0.0, 9.0 / 0.25, 3.0 * 0.5 / 0.25}),
+    [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KalmanFilterTest, HarnessKeywordSwitchesTheUpdate) {
     VexoParameters::ParameterSetter::dispatchOnParameterName("KalmanMeasurementUpdate", "true", *model);
@@ -133,6 +156,41 @@ TEST_F(KalmanTrackingTest, MeasurementUpdateTracksTheTruthBetterThanPredictionAl
     EXPECT_GT(predictionOnly, 1.2);
     EXPECT_LT(corrected, 0.6 * predictionOnly) << corrected << " against " << predictionOnly;
     EXPECT_LT(corrected, NOISE) << "better than the raw readings";
+}
+
+// A damped oscillator observed through its position with a sensor far more precise than the process
+// is known: the gain is near its largest, where an Euler-integrated covariance left P negative and
+// then NaN within ten steps.
+class KalmanStabilityTest : public StateSpaceFixture {
+protected:
+    KalmanStabilityTest() {
+        declare({"p", "v"}, true);
+        outputs({"y"});
+        constrain("pD = v");
+        constrain("vD = -1 * p - 0.5 * v");
+        constrain("y = p");
+    }
+};
+
+TEST_F(KalmanStabilityTest, CovarianceStaysFiniteSymmetricAndPositiveOverTenThousandSteps) {
+    Parameters::getInstance().setKalmanMeasurementUpdate(true);
+    for (const double sensorNoise : {1e-3, 1e-6}) {
+        SCOPED_TRACE(sensorNoise);
+        model->setCovariance(new VexoSystemModel::Covariance(diagonal({1.0, 1.0}), diagonal({sensorNoise})));
+        KalmanFilter filter(*model);
+        HybridState state = stateIn(on, {{"p", 1.0}, {"v", 0.0}});
+        constexpr double DT = 0.1;
+        for (int i = 0; i <= 10000; ++i) {
+            const double t = i * DT;
+            // The plant rests at 0 while the filter starts at 1.
+            step(filter, t, i == 0 ? 0.0 : DT, state, *telemetry({}, {{"y", 0.0}}));
+            const SquareMatrix& p = state.getStateErrorCovariance();
+            const bool finite = std::isfinite(p(0, 0)) && std::isfinite(p(0, 1)) && std::isfinite(p(1, 1));
+            const bool positive = p(0, 0) >= 0.0 && p(1, 1) >= 0.0 && p(0, 0) * p(1, 1) - p(0, 1) * p(0, 1) >= -1e-12;
+            ASSERT_TRUE(finite && positive && p(0, 1) == p(1, 0)) << "step " << i << "\n" << p;
+        }
+        EXPECT_NEAR(magnitude(state.getValue(variable("p"))), 0.0, 1e-6) << "tracks the plant";
+    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "filters/ResetMap.h"
-#include "filters/SquareMatrix.h"
 #include "filters/StateVariableAdvancer.h"
 #include "filters/tests/AdvancerFixture.h"
 
@@ -36,12 +35,6 @@ protected:
     void run(Operation operation, HybridState& state, double dt, const ResetMap& resets) const {
         const StateVariableAdvancer advancer(model->getVariablePartition().states);
         HybridState k2(state), k3(state), k4(state);
-        // Only the advanced state's own covariance derivative may move its covariance.
-        VexoMatrix::SquareMatrix elsewhere(state.getStateErrorCovarianceDerivative().rows());
-        elsewhere.setAll(100.0);
-        for (HybridState* stage : {&k2, &k3, &k4}) {
-            stage->setStateErrorCovarianceDerivative(elsewhere);
-        }
         switch (operation) {
         case Operation::SINGLE_STEP:
             advancer.advanceState(state, dt, resets);
@@ -241,17 +234,12 @@ TEST_F(StateVariableAdvancerTest, NonPositiveStepChangesNothing) {
             setReal(*x.getDerivative(), 5.0);
             HybridState state =
                 makeState({}, {{&x, new RealValue(3.0, nullptr, true)}, {&flag, new BooleanValue(false, true)}});
-            VexoMatrix::SquareMatrix derivative(state.getStateErrorCovariance().rows());
-            derivative.setAll(1.0);
-            state.setStateErrorCovarianceDerivative(derivative);
-            const VexoMatrix::SquareMatrix before = state.getStateErrorCovariance();
             const RealValue resetValue(42.0, nullptr, false);
             ResetMap resets;
             resets.insert(&x, &resetValue);
             run(operation, state, dt, resets);
             EXPECT_EQ(magnitude(state, x), 3.0);
             EXPECT_TRUE(asBoolean(state.getValue(flag)).getBooleanValue().isFalse());
-            EXPECT_EQ(state.getStateErrorCovariance(), before);
         }
     }
 }
@@ -267,25 +255,6 @@ TEST_F(StateVariableAdvancerTest, UnmodifiableValueStaysAndUnknownRateMakesTheVa
         run(operation, state, 0.5, ResetMap());
         EXPECT_EQ(magnitude(state, fixed), 3.0);
         EXPECT_FALSE(asReal(state.getValue(drifting)).isKnown());
-    }
-}
-
-TEST_F(StateVariableAdvancerTest, CovarianceTakesOneEulerStepWithTheStatesOwnDerivative) {
-    stateVariable();
-    stateVariable();
-    for (const Operation operation : ALL_OPERATIONS) {
-        HybridState state = makeState({}, {});
-        VexoMatrix::SquareMatrix covariance(2), derivative(2);
-        covariance(0, 0) = 1.0, covariance(0, 1) = 2.0, covariance(1, 0) = 3.0, covariance(1, 1) = 4.0;
-        derivative(0, 0) = 0.5, derivative(1, 0) = 1.0, derivative(1, 1) = -1.0;
-        state.setStateErrorCovariance(covariance);
-        state.setStateErrorCovarianceDerivative(derivative);
-        run(operation, state, 0.2, ResetMap());
-        const VexoMatrix::SquareMatrix& result = state.getStateErrorCovariance();
-        EXPECT_DOUBLE_EQ(result(0, 0), 1.1);
-        EXPECT_DOUBLE_EQ(result(0, 1), 2.0);
-        EXPECT_DOUBLE_EQ(result(1, 0), 3.2);
-        EXPECT_DOUBLE_EQ(result(1, 1), 3.8);
     }
 }
 

@@ -90,7 +90,22 @@ std::function<double(double)> noisy(const std::function<double(double)>& plant) 
     };
 }
 
-class GuardCrossingTest : public TrackingFixture {};
+class GuardCrossingTest : public TrackingFixture {
+protected:
+    // A long run writes no trace: the trace would hold every step.
+    nlohmann::json runUntraced(const std::string& model, const std::string& harness, const std::string& scenario) {
+        VexoTools::ScenarioRun::Options options;
+        options.model = write("plant.vam", model);
+        options.harness = write("plant.vah", harness);
+        options.scenario = write("plant.vas", scenario);
+        options.json = true;
+        std::ostringstream out;
+        std::ostringstream err;
+        VexoTools::ScenarioRun(options, out, err).execute();
+        EXPECT_EQ(err.str(), "");
+        return nlohmann::json::parse(out.str());
+    }
+};
 
 TEST_F(GuardCrossingTest, AHealthyThermostatSwitchesWhereItsGuardIsCrossed) {
     for (const char* integrator : {"euler", "runge-kutta"}) {
@@ -104,18 +119,108 @@ TEST_F(GuardCrossingTest, AHealthyThermostatSwitchesWhereItsGuardIsCrossed) {
     }
 }
 
-// Five thousand steps, some sixty switchings. Euler's own truncation error grows past the noise
-// over such a run of an unobserved prediction, so the long run is held to Runge-Kutta.
-TEST_F(GuardCrossingTest, ALongNoisyHealthyRunRaisesNoAlarmWithAnyFilter) {
-    const std::string readings = scenario("Room.sensor", noisy(thermostat), 0.1, 500);
-    for (const char* filter : {"constraints", "solvedconstraints", "equationsystem", "kalmanfilter"}) {
-        const Result result = run(THERMOSTAT,
-                                  harness("Room", "heating", "Room.T", 20, "Room.sensor", 0.3, "runge-kutta") +
-                                      "Parameter filterType " + filter + "\n",
-                                  readings);
-        EXPECT_TRUE(result.diagnosis.at("faultless")) << filter << ": " << firstCandidate(result.diagnosis);
+// The thermostat as the engine integrates it: a step of the integrator in the current mode; when
+// the step crosses the mode's guard, the crossing is placed on the straight path between the step's
+// ends and the rest of the step is integrated in the new mode.
+class IntegratedThermostat {
+public:
+    IntegratedThermostat(bool rungeKutta, double dt) : m_rungeKutta(rungeKutta), m_dt(dt) {}
+
+    double temperature() const { return m_temperature; }
+
+    void step() {
+        const double end = advance(m_temperature, m_heating, m_dt);
+        const double bound = m_heating ? 22.0 : 18.0;
+        if (m_heating ? end < bound : end > bound) {
+            m_temperature = end;
+            return;
+        }
+        const double fraction = (bound - m_temperature) / (end - m_temperature);
+        m_heating = !m_heating;
+        m_temperature = advance(bound, m_heating, (1.0 - fraction) * m_dt);
     }
+
+private:
+    static double rate(double t, bool heating) { return (heating ? 2.0 : 0.0) - 0.1 * (t - 10.0); }
+
+    double advance(double t, bool heating, double h) const {
+        const double k1 = rate(t, heating);
+        if (!m_rungeKutta) {
+            return t + h * k1;
+        }
+        const double k2 = rate(t + h / 2 * k1, heating);
+        const double k3 = rate(t + h / 2 * k2, heating);
+        const double k4 = rate(t + h * k3, heating);
+        return t + h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+    }
+
+    const bool m_rungeKutta;
+    const double m_dt;
+    double m_temperature = 20.0;
+    bool m_heating = true;
+};
+
+// Readings of the integrated thermostat within +-0.15, from a fixed pseudo-random sequence.
+std::string integratedReadings(const char* integrator, double dt, long steps) {
+    IntegratedThermostat plant(std::string(integrator) == "runge-kutta", dt);
+    std::uint32_t state = 12345u;
+    std::ostringstream text;
+    text.precision(10);
+    for (long i = 0; i <= steps; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = 0.3 * (static_cast<double>(state) / 4294967296.0 - 0.5);
+        text << static_cast<double>(i) * dt << " OBSERVE Room.sensor " << plant.temperature() + noise << '\n';
+        plant.step();
+    }
+    return text.str();
 }
+
+// A hundred thousand steps of 0.1 s, some 1200 switchings, with every filter and both integrators.
+// The readings come from the plant integrated as the engine integrates it: over such a run the
+// prediction is never corrected by a reading, and any integrator's own error shifts the phase of
+// the switching a little at each cycle, without bound (Euler's by some 0.04 s a cycle here, so
+// readings of the exact plant are flagged after some 30 s). What must hold is that noise within the
+// harness figure, rounding and the guard crossings raise no alarm. The history is bounded, as a
+// user would bound it on a long run. Under sanitizers the run is a tenth as long, to keep the
+// test's time reasonable.
+struct LongRun {
+    const char* integrator;
+    const char* filter;
+};
+
+class LongHealthyRunTest : public GuardCrossingTest, public ::testing::WithParamInterface<LongRun> {};
+
+TEST_P(LongHealthyRunTest, RaisesNoAlarm) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr long STEPS = 10000;
+#else
+    constexpr long STEPS = 100000;
+#endif
+    const LongRun& c = GetParam();
+    const nlohmann::json diagnosis =
+        runUntraced(THERMOSTAT,
+                    harness("Room", "heating", "Room.T", 20, "Room.sensor", 0.3, c.integrator) +
+                        "Parameter historyTime 10\nParameter filterType " + c.filter + "\n",
+                    integratedReadings(c.integrator, 0.1, STEPS));
+    EXPECT_TRUE(diagnosis.at("faultless")) << firstCandidate(diagnosis);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFilterAndIntegrator, LongHealthyRunTest,
+                         ::testing::Values(LongRun{"euler", "constraints"}, LongRun{"euler", "solvedconstraints"},
+                                           LongRun{"euler", "equationsystem"}, LongRun{"euler", "kalmanfilter"},
+                                           LongRun{"runge-kutta", "constraints"},
+                                           LongRun{"runge-kutta", "solvedconstraints"},
+                                           LongRun{"runge-kutta", "equationsystem"},
+                                           LongRun{"runge-kutta", "kalmanfilter"}),
+                         [](const ::testing::TestParamInfo<LongRun>& info) {
+                             std::string name = std::string(info.param.integrator) + "_" + info.param.filter;
+                             for (char& ch : name) {
+                                 if (ch == '-') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(GuardCrossingTest, ABrokenHeaterIsStillFound) {
     const auto broken = [](double t) {
