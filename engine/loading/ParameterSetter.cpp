@@ -86,6 +86,7 @@ const std::map<std::string, Setter>& setters() {
         {"useobservations", &ParameterSetter::setUseObservations},
         {"prefernewercandidates", &ParameterSetter::setPreferNewerCandidates},
         {"generateuniquecandidates", &ParameterSetter::setGenerateUniqueCandidates},
+        {"onsetinterval", &ParameterSetter::setOnsetInterval},
         {"noisemodel", &ParameterSetter::setNoiseModel},
         {"integrator", &ParameterSetter::setIntegrator},
         {"usedependencygraphs", &ParameterSetter::setUseDependencyGraphs},
@@ -245,6 +246,10 @@ void ParameterSetter::setPreferNewerCandidates(const std::string& value) {
 
 void ParameterSetter::setGenerateUniqueCandidates(const std::string& value) {
     parameters().setGenerateUniqueCandidates(truthWord(value, "generate-unique-candidates-only"));
+}
+
+void ParameterSetter::setOnsetInterval(const std::string& value) {
+    parameters().setOnsetInterval(truthWord(value, "onset-interval"));
 }
 
 void ParameterSetter::setNoiseModel(const std::string& value) {

@@ -28,6 +28,7 @@ public:
     static void setUseObservations(const std::string& value);
     static void setPreferNewerCandidates(const std::string& value);
     static void setGenerateUniqueCandidates(const std::string& value);
+    static void setOnsetInterval(const std::string& value);
     static void setNoiseModel(const std::string& value);
     static void setIntegrator(const std::string& value);
     static void setUseDependencyGraphs(const std::string& value);

@@ -35,6 +35,7 @@ void Parameters::reset() {
     m_usingDependencyGraphs = DEFAULT_USING_DEPENDENCY_GRAPHS;
     m_testNewerCandidatesFirst = DEFAULT_TEST_NEWER_CANDIDATES_FIRST;
     m_generateUniqueCandidates = DEFAULT_GENERATE_UNIQUE_CANDIDATES;
+    m_onsetInterval = DEFAULT_ONSET_INTERVAL;
     m_integratorType = DEFAULT_INTEGRATOR_TYPE;
     m_noiseType = DEFAULT_NOISE_TYPE;
     m_numberOfSamples = DEFAULT_NUMBER_OF_SAMPLES;
@@ -57,8 +58,8 @@ bool Parameters::areValuesDefault() const {
            m_usingDependencyGraphs == DEFAULT_USING_DEPENDENCY_GRAPHS &&
            m_testNewerCandidatesFirst == DEFAULT_TEST_NEWER_CANDIDATES_FIRST &&
            m_generateUniqueCandidates == DEFAULT_GENERATE_UNIQUE_CANDIDATES &&
-           m_integratorType == DEFAULT_INTEGRATOR_TYPE && m_noiseType == DEFAULT_NOISE_TYPE &&
-           m_numberOfSamples == DEFAULT_NUMBER_OF_SAMPLES &&
+           m_onsetInterval == DEFAULT_ONSET_INTERVAL && m_integratorType == DEFAULT_INTEGRATOR_TYPE &&
+           m_noiseType == DEFAULT_NOISE_TYPE && m_numberOfSamples == DEFAULT_NUMBER_OF_SAMPLES &&
            m_numberOfConsistencyChecks == DEFAULT_NUMBER_CONSISTENCY_CHECKS &&
            m_transitionType == DEFAULT_TRANSITION_TYPE && m_filterType == DEFAULT_FILTER_TYPE &&
            m_maximumCandidateCount == DEFAULT_MAXIMUM_CANDIDATE_COUNT &&

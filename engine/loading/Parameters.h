@@ -39,6 +39,7 @@ public:
     static constexpr TransitionType DEFAULT_TRANSITION_TYPE = FIRST_ENABLED;
     static constexpr bool DEFAULT_TEST_NEWER_CANDIDATES_FIRST = false;
     static constexpr bool DEFAULT_GENERATE_UNIQUE_CANDIDATES = false;
+    static constexpr bool DEFAULT_ONSET_INTERVAL = false;
     static constexpr Count DEFAULT_NUMBER_CONSISTENCY_CHECKS = 1;
     static constexpr Count UNBOUNDED_CONSISTENCY_CHECKS = UNBOUNDED;
     static constexpr bool DEFAULT_KALMAN_MEASUREMENT_UPDATE = false;
@@ -73,6 +74,7 @@ public:
     void setTransitionType(TransitionType type);
     void setTestNewerCandidatesFirst(bool first) { m_testNewerCandidatesFirst = first; }
     void setGenerateUniqueCandidates(bool unique) { m_generateUniqueCandidates = unique; }
+    void setOnsetInterval(bool every) { m_onsetInterval = every; }
     void setNumberOfConsistencyChecks(Count count);
     void setKalmanMeasurementUpdate(bool update) { m_kalmanMeasurementUpdate = update; }
     void setMissingInputs(MissingInputs missing) { m_missingInputs = missing; }
@@ -100,6 +102,8 @@ public:
     TransitionType getTransitionType() const { return m_transitionType; }
     bool isTestNewerCandidatesFirst() const { return m_testNewerCandidatesFirst; }
     bool isGenerateUniqueCandidates() const { return m_generateUniqueCandidates; }
+    // Whether the search goes on through every onset time of the fault sets it holds.
+    bool isOnsetInterval() const { return m_onsetInterval; }
     Count getNumberOfConsistencyChecks() const { return m_numberOfConsistencyChecks; }
     bool isKalmanMeasurementUpdate() const { return m_kalmanMeasurementUpdate; }
     MissingInputs getMissingInputs() const { return m_missingInputs; }
@@ -137,6 +141,7 @@ private:
     TransitionType m_transitionType;
     bool m_testNewerCandidatesFirst;
     bool m_generateUniqueCandidates;
+    bool m_onsetInterval;
     Count m_numberOfConsistencyChecks;
     bool m_kalmanMeasurementUpdate;
     MissingInputs m_missingInputs;

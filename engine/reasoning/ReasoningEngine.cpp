@@ -151,9 +151,14 @@ void ReasoningEngine::findNewConsistentCandidates(double t) {
     const Parameters::Count toTry = parameters.getMaximumCandidatesToTry();
     if (!enoughCandidates() && toTry != 0 && !Timeout::isTimedOut()) {
         for (Parameters::Count tried = 0;;) {
-            // Once enough fault sets are held, the search goes on only with other onset times of
-            // those sets, while they come next, to tell the onset times that fit.
-            Candidate* candidate = m_manager.getNextCandidate(enoughCandidates());
+            // Once enough fault sets are held, the search ends, or goes on only with other onset
+            // times of those sets while they come next, to tell every onset time that fits: each
+            // one kept is tracked from then on, which costs time and memory on long scenarios.
+            const bool enough = enoughCandidates();
+            if (enough && !parameters.isOnsetInterval()) {
+                break;
+            }
+            Candidate* candidate = m_manager.getNextCandidate(enough);
             if (candidate == nullptr) {
                 m_searchComplete = true;
                 break;

@@ -156,6 +156,9 @@ void ModelSummary::printHarness(std::ostream& out) const {
     if (p.isGenerateUniqueCandidates()) {
         changed.push_back("unique candidates");
     }
+    if (p.isOnsetInterval()) {
+        changed.push_back("every onset time");
+    }
     if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS) {
         changed.push_back("consistency checks " + countText(p.getNumberOfConsistencyChecks()));
     }

@@ -106,6 +106,9 @@ HarnessWriter::Pairs HarnessWriter::parameters() {
     if (p.isGenerateUniqueCandidates() != P::DEFAULT_GENERATE_UNIQUE_CANDIDATES) {
         result.emplace_back("generateUniqueCandidates", truthText(p.isGenerateUniqueCandidates()));
     }
+    if (p.isOnsetInterval() != P::DEFAULT_ONSET_INTERVAL) {
+        result.emplace_back("onsetInterval", truthText(p.isOnsetInterval()));
+    }
     if (p.getNumberOfConsistencyChecks() != P::DEFAULT_NUMBER_CONSISTENCY_CHECKS) {
         result.emplace_back("numberOfConsistencyChecks", countText(p.getNumberOfConsistencyChecks()));
     }

@@ -73,11 +73,8 @@ TEST_P(HistorySharingTest, StatesAreKeptOnlyWhileACandidateCanReachThem) {
     ASSERT_EQ(loadTexts(driftModel(), driftHarness(c.harness)), "");
     const long before = VexoCandidate::HistoryEntry::getLiveCount();
     stepThrough(reportScenarioText(driftScenario(c.steps)));
-    // One fault set, held at every onset time that fits.
-    ASSERT_FALSE(current().empty());
-    for (const auto* candidate : current()) {
-        EXPECT_EQ(destinations(*candidate), (std::vector<std::string>{"C0.leak", "C1.leak"}));
-    }
+    ASSERT_EQ(current().size(), 1u);
+    EXPECT_EQ(destinations(*current().front()), (std::vector<std::string>{"C0.leak", "C1.leak"}));
     const long kept = VexoCandidate::HistoryEntry::getLiveCount() - before;
     EXPECT_LE(kept, c.keptAtMost) << "of " << countTests() << " states predicted";
     m_engine.reset();
