@@ -4,10 +4,10 @@
 // time and heap per step, and the same for a reference that saves states by cloning every value.
 #include <benchmark/benchmark.h>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/CloneSaving.h"
+#include "bench/engine/StepCost.h"
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,34 +88,6 @@ struct GeneratedModel {
     VexoScenarioManager::Telemetry telemetry;
 };
 
-// The save as it was before saved values were reused: every saved value a fresh clone and the old
-// one freed. Only the save is rebuilt that way; the rest of the step is today's, so the ratio
-// against it understates the whole gain (the Runge-Kutta stages, for one, were fresh copies too).
-template <class Kind>
-class CloneSaving : public Kind {
-public:
-    using Kind::Kind;
-    void saveState(HybridState& state, const VexoSystemModel::Bindings& bindings) const override {
-        HybridState fresh(state);
-        Kind::saveState(fresh, bindings);
-        state.swap(fresh);
-    }
-};
-
-// Processor time of this thread: the machines these run on are shared, and waiting for a core
-// must not count as work.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-struct StepCost {
-    double seconds = 0.0;
-    double allocations = 0.0;
-    double bytes = 0.0;
-};
-
 // One filter over its own generated model, stepped on demand.
 struct SteppedFilter {
     SteppedFilter(int components, std::unique_ptr<VexoFilters::Filter> (*make)(const SystemModel&))
@@ -131,19 +103,8 @@ struct SteppedFilter {
         return failed == nullptr && applied;
     }
 
-    // Time and heap per step over `steps` warm steps.
     StepCost measure(int steps) {
-        const std::size_t allocations = allocationCount();
-        const std::size_t bytes = allocatedBytes();
-        const double start = threadSeconds();
-        for (int i = 0; i < steps; ++i) {
-            step();
-        }
-        StepCost cost;
-        cost.seconds = (threadSeconds() - start) / steps;
-        cost.allocations = static_cast<double>(allocationCount() - allocations) / steps;
-        cost.bytes = static_cast<double>(allocatedBytes() - bytes) / steps;
-        return cost;
+        return StepCost::measure(steps, [this] { step(); });
     }
 
     GeneratedModel generated;
