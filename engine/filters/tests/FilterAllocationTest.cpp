@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct AllocationCase {
     int tanks;
     std::string text;
 };
+
+void PrintTo(const AllocationCase& allocationCase, std::ostream* out) { *out << allocationCase.text; }
 
 // Far fewer than one per value: the largest model holds 600 saved values.
 constexpr std::size_t MAXIMUM_ALLOCATIONS_PER_STEP = 50;
