@@ -5,12 +5,15 @@
 
 namespace {
 std::size_t g_allocations = 0;
+std::size_t g_allocatedBytes = 0;
 } // namespace
 
 std::size_t allocationCount() { return g_allocations; }
+std::size_t allocatedBytes() { return g_allocatedBytes; }
 
 void* operator new(std::size_t size) {
     ++g_allocations;
+    g_allocatedBytes += size;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/engine/CloneSaving.h"
+#include "bench/engine/StepCost.h"
+#include "filters/ConstraintSystem.h"
 #include "loading/ConstraintParserState.h"
 #include "loading/Parameters.h"
 #include "loading/Reader.h"
@@ -485,6 +488,59 @@ void twoFaults(benchmark::State& state) {
     }
 }
 
+// The fault-free candidate and every single-fault one (one fault transition at time 0).
+std::vector<VexoCandidate::Candidate::TransitionMap> singleFaults(const Session& session) {
+    std::vector<VexoCandidate::Candidate::TransitionMap> candidates(1);
+    for (const auto* transition : session.model->getTransitions()) {
+        if (&transition->getFrom() != &transition->getTo()) {
+            candidates.push_back({{0.0, transition}});
+        }
+    }
+    return candidates;
+}
+
+// Processor time and heap per tested candidate: each candidate tested by `filter` through the
+// whole scenario, over `rounds` rounds of all the candidates.
+StepCost testerCost(Session& session, VexoFilters::Filter& filter, int rounds) {
+    std::ostream discard(nullptr);
+    VexoReasoningEngine_Impl::ConsistencyTester tester(filter, session.engine->getScenario(),
+                                                       session.model->getVariablePartition().outputs, false, discard);
+    const auto candidates = singleFaults(session);
+    std::size_t next = 0;
+    return StepCost::measure(rounds * static_cast<int>(candidates.size()), [&] {
+        VexoCandidate::Candidate candidate(candidates[next++ % candidates.size()],
+                                           VexoCandidate::Candidate::NOT_YET_PROPAGATED_TIME, *session.initial);
+        benchmark::DoNotOptimize(tester.testConsistency(candidate, session.times.back(), session.model->getVariables(),
+                                                        session.model->getBindings()));
+    });
+}
+
+constexpr int TESTER_ROUNDS = 20;
+
+// Candidate tests on the shipped tank (a hybrid model, so every test runs filter steps) by the
+// constraint filter, then by the same filter saving its state by clones, in the same run:
+// tests_per_s and heap per tested candidate for both, and x_clone_save, the reference's time per
+// test over the filter's.
+void testedCandidates(benchmark::State& state) {
+    const std::string folder = DATA + "/models/";
+    Session session(folder + "tank.vam", folder + "tank.vah", folder + "tank-stuck-valve.vas");
+    VexoFilters_Impl::ConstraintSystem filter(*session.model);
+    CloneSaving<VexoFilters_Impl::ConstraintSystem> reference(*session.model);
+    StepCost cost;
+    for (auto _ : state) {
+        cost = testerCost(session, filter, TESTER_ROUNDS);
+    }
+    const StepCost before = testerCost(session, reference, TESTER_ROUNDS);
+    state.counters["candidates"] = double(singleFaults(session).size());
+    state.counters["tests_per_s"] = 1.0 / cost.seconds;
+    state.counters["allocations_per_test"] = cost.allocations;
+    state.counters["bytes_per_test"] = cost.bytes;
+    state.counters["clone_save_tests_per_s"] = 1.0 / before.seconds;
+    state.counters["clone_save_allocations_per_test"] = before.allocations;
+    state.counters["clone_save_bytes_per_test"] = before.bytes;
+    state.counters["x_clone_save"] = before.seconds / cost.seconds;
+}
+
 const int GENERATED_SIZES[] = {400, 1000};
 
 void registerShipped() {
@@ -526,6 +582,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     registerShipped();
+    benchmark::RegisterBenchmark("TestedCandidates/tank", testedCandidates)->Iterations(1);
     benchmark::RegisterBenchmark("Generated", generated)
         ->ArgsProduct({{20, 100, 400}, {1, 2}})
         ->ArgNames({"gates", "faults"})

@@ -1,16 +1,20 @@
 // One filter step of one candidate over a generated model of 200 components (and smaller ones for
 // the solved kind, to show how its cost grows), for both constraint
-// kinds: the consistency tester runs this for every candidate at every scenario time.
+// kinds: the consistency tester runs this for every candidate at every scenario time. Each reports
+// time and heap per step, and the same for a reference that saves states by cloning every value.
 #include <benchmark/benchmark.h>
 
-#include "bench/engine/AllocationCounter.h"
+#include "bench/engine/CloneSaving.h"
+#include "bench/engine/StepCost.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
-#include <new>
+#include <string>
 #include <vector>
 
+#include "filters/ConstraintSystem.h"
 #include "filters/Filter.h"
+#include "filters/SolvedConstraintSystem.h"
 #include "loading/Parameters.h"
 #include "loading/Telemetry.h"
 #include "model/Bindings.h"
@@ -62,6 +66,8 @@ struct GeneratedModel {
             initial.push_back(open);
         }
         state = std::make_unique<HybridState>(SystemLocation(initial.data(), *model), levels, *model, false);
+        // As a run sets up every filter but the Kalman filter.
+        state->dropEstimatorCovariances();
         telemetry.reportInputVariableValue(*inflow, new VexoValue::RealValue(2.0, nullptr, true));
     }
     ~GeneratedModel() {
@@ -82,50 +88,91 @@ struct GeneratedModel {
     VexoScenarioManager::Telemetry telemetry;
 };
 
-void filterStep(benchmark::State& run, VexoParameters::FilterType type, VexoParameters::IntegratorType integrator) {
-    VexoParameters::Parameters::getInstance().reset();
-    VexoParameters::Parameters::getInstance().setIntegratorType(integrator);
-    GeneratedModel generated(static_cast<int>(run.range(0)));
-    std::unique_ptr<VexoFilters::Filter> filter = VexoFilters::Filter::createInstance(type, *generated.model);
-    VexoCandidate::Candidate nominal({}, 0.0, *generated.state);
-    VexoFilters::ResetMap resets;
-    bool applied = false;
-    double time = 0.0;
-    auto step = [&] {
+// One filter over its own generated model, stepped on demand.
+struct SteppedFilter {
+    SteppedFilter(int components, std::unique_ptr<VexoFilters::Filter> (*make)(const SystemModel&))
+        : generated(components), filter(make(*generated.model)), nominal({}, 0.0, *generated.state) {}
+
+    bool step() {
+        VexoFilters::ResetMap resets;
+        bool applied = false;
         const auto* failed =
             filter->simulateOneStep(nominal, time, 0.01, *generated.state, generated.telemetry, generated.telemetry,
                                     false, resets, generated.model->getBindings(), applied);
-        if (failed != nullptr || !applied) {
+        time += 0.01;
+        return failed == nullptr && applied;
+    }
+
+    StepCost measure(int steps) {
+        return StepCost::measure(steps, [this] { step(); });
+    }
+
+    GeneratedModel generated;
+    std::unique_ptr<VexoFilters::Filter> filter;
+    VexoCandidate::Candidate nominal;
+    double time = 0.0;
+};
+
+template <class Kind>
+std::unique_ptr<VexoFilters::Filter> make(const SystemModel& model) {
+    return std::make_unique<Kind>(model);
+}
+
+constexpr int WARM_STEPS = 3;
+
+void report(benchmark::State& run, const StepCost& cost, const char* prefix) {
+    run.counters[std::string(prefix) + "ms/step"] = cost.seconds * 1e3;
+    run.counters[std::string(prefix) + "allocations/step"] = cost.allocations;
+    run.counters[std::string(prefix) + "bytes/step"] = cost.bytes;
+}
+
+// The filter's steps, then as many steps of the clone-saving reference in the same run; the
+// x_clone_save ratio is the reference's processor time per step over the filter's.
+template <class Kind>
+void filterStep(benchmark::State& run, VexoParameters::IntegratorType integrator) {
+    VexoParameters::Parameters::getInstance().reset();
+    VexoParameters::Parameters::getInstance().setIntegratorType(integrator);
+    const int components = static_cast<int>(run.range(0));
+    StepCost cost;
+    {
+        SteppedFilter stepped(components, make<Kind>);
+        for (int warm = 0; warm < WARM_STEPS; ++warm) {
+            stepped.step();
+        }
+        for (auto _ : run) {
+            const StepCost one = stepped.measure(1);
+            cost.seconds += one.seconds;
+            cost.allocations += one.allocations;
+            cost.bytes += one.bytes;
+        }
+        if (!stepped.step()) {
             run.SkipWithError("the generated model must stay consistent");
         }
-        time += 0.01;
-    };
-    for (int warm = 0; warm < 3; ++warm) {
-        step();
     }
-    const std::size_t before = allocationCount();
-    for (auto _ : run) {
-        step();
-    }
-    run.counters["allocations/step"] =
-        benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(run.iterations()));
+    const double steps = static_cast<double>(run.iterations());
+    cost = {cost.seconds / steps, cost.allocations / steps, cost.bytes / steps};
+    SteppedFilter reference(components, make<CloneSaving<Kind>>);
+    reference.measure(WARM_STEPS);
+    const StepCost before = reference.measure(static_cast<int>(run.iterations()));
+    report(run, cost, "");
+    report(run, before, "clone_save_");
+    run.counters["x_clone_save"] = before.seconds / cost.seconds;
+    run.counters["x_clone_save_allocations"] = before.allocations / std::max(cost.allocations, 1.0);
     run.SetItemsProcessed(run.iterations());
-    run.counters["steps/s"] = benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
-    filter.reset();
     VexoParameters::Parameters::destroy();
 }
 
 void BM_ConstraintSystemEulerStep(benchmark::State& run) {
-    filterStep(run, VexoParameters::CONSTRAINT_SYSTEM, VexoParameters::EULER);
+    filterStep<VexoFilters_Impl::ConstraintSystem>(run, VexoParameters::EULER);
 }
 void BM_ConstraintSystemRungeKuttaStep(benchmark::State& run) {
-    filterStep(run, VexoParameters::CONSTRAINT_SYSTEM, VexoParameters::RUNGE_KUTTA);
+    filterStep<VexoFilters_Impl::ConstraintSystem>(run, VexoParameters::RUNGE_KUTTA);
 }
 void BM_SolvedConstraintSystemEulerStep(benchmark::State& run) {
-    filterStep(run, VexoParameters::SOLVED_CONSTRAINT_SYSTEM, VexoParameters::EULER);
+    filterStep<VexoFilters_Impl::SolvedConstraintSystem>(run, VexoParameters::EULER);
 }
 void BM_SolvedConstraintSystemRungeKuttaStep(benchmark::State& run) {
-    filterStep(run, VexoParameters::SOLVED_CONSTRAINT_SYSTEM, VexoParameters::RUNGE_KUTTA);
+    filterStep<VexoFilters_Impl::SolvedConstraintSystem>(run, VexoParameters::RUNGE_KUTTA);
 }
 
 } // namespace

@@ -66,6 +66,10 @@ const ConstraintSystem::Constraint* ConstraintSystem::propagateToFixpoint(bool j
             bindings.setInPropagationQueue(constraint, false);
             return &constraint;
         }
+        // In address order, each once, as a set would give them: the heap's order among equals
+        // depends on the order of pushes.
+        std::sort(m_touched.begin(), m_touched.end());
+        m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
         for (const Constraint* touched : m_touched) {
             if (!bindings.isInPropagationQueue(*touched)) {
                 push(*touched, bindings);

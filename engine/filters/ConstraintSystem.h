@@ -1,6 +1,5 @@
 #pragma once
 
-#include <set>
 #include <vector>
 
 #include "filters/Filter.h"
@@ -24,7 +23,7 @@ private:
 
     // Scratch space kept between steps so that warm steps reuse their memory.
     std::vector<const Constraint*> m_queue;
-    std::set<const Constraint*> m_touched;
+    std::vector<const Constraint*> m_touched;
 };
 
 } // namespace VexoFilters_Impl

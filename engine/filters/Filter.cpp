@@ -131,13 +131,13 @@ const Filter::Constraint* Filter::rungeKuttaStep(const Candidate& candidate, dou
                                                  const Telemetry& current, const Telemetry& previous, bool justify,
                                                  ResetMap& resets, Bindings& bindings, bool& transitionsApplied) {
     const double h = dt / 2.0;
-    const HybridState s1(state);
-    HybridState s2(s1);
+    // Every stage starts from the state as it is now: it changes only after the stages.
+    HybridState& s2 = stageFrom(0, state);
     m_stageResets.clear();
     intermediateStage(s2, nullptr, h, time - h, previous, justify, bindings);
-    HybridState s3(s1);
+    HybridState& s3 = stageFrom(1, state);
     intermediateStage(s3, &s2, h, time - h, previous, justify, bindings);
-    HybridState s4(s1);
+    HybridState& s4 = stageFrom(2, state);
     // The fourth stage starts after the candidate's own mode changes, and takes their resets.
     fireTransitions(candidate, s4, time, m_stageResets, true);
     intermediateStage(s4, &s3, dt, time, previous, justify, bindings);
@@ -218,13 +218,24 @@ void Filter::advanceRemainder(HybridState& state, double left, double time, cons
         return;
     }
     const double h = left / 2.0;
-    HybridState s2(state);
+    HybridState& s2 = stageFrom(0, state);
     intermediateStage(s2, nullptr, h, time - h, current, justify, bindings);
-    HybridState s3(state);
+    HybridState& s3 = stageFrom(1, state);
     intermediateStage(s3, &s2, h, time - h, current, justify, bindings);
-    HybridState s4(state);
+    HybridState& s4 = stageFrom(2, state);
     intermediateStage(s4, &s3, left, time, current, justify, bindings);
     advanceState(state, s2, s3, s4, left, m_stageResets);
+}
+
+// The stages are kept from step to step, so a warm step copies values into them in place.
+Filter::HybridState& Filter::stageFrom(std::size_t index, const HybridState& state) {
+    std::unique_ptr<HybridState>& stage = m_stages[index];
+    if (stage) {
+        *stage = state;
+    } else {
+        stage = std::make_unique<HybridState>(state);
+    }
+    return *stage;
 }
 
 void Filter::applyResets(HybridState& state, const ResetMap& resets) const {

@@ -109,6 +109,8 @@ private:
     const SystemLocation* locateCrossing(const SystemLocation& here, Bindings& bindings, double& fraction);
     void advanceRemainder(HybridState& state, double left, double time, const Telemetry& current, bool justify,
                           Bindings& bindings);
+    // Runge-Kutta stage `index` (0 to 2) set to a copy of `state`.
+    HybridState& stageFrom(std::size_t index, const HybridState& state);
     void applyResets(HybridState& state, const ResetMap& resets) const;
     void beginStage(const Telemetry& telemetry, Bindings& bindings) const;
     const Constraint* finalStage(HybridState& state, const Telemetry& current, double time, bool justify,
@@ -135,6 +137,7 @@ private:
     ResetMap m_stageResets;
     std::vector<bool> m_knownBefore;
     VariableList m_lostStates;
+    std::unique_ptr<HybridState> m_stages[3];
 };
 
 } // namespace VexoFilters

@@ -1,6 +1,6 @@
 #include "filters/StateVariableAdvancer.h"
 
-#include <memory>
+#include <optional>
 
 #include "model/HybridState.h"
 #include "model/Variable.h"
@@ -16,7 +16,6 @@ using VexoValue::NumericValue;
 using VexoValue::RealValue;
 using VexoValue::Value;
 using VexoValue::ValuePropagator;
-using OwnedValue = std::unique_ptr<const Value>;
 
 namespace {
 
@@ -24,55 +23,69 @@ bool isNumeric(const Value& value) {
     return value.getType() == VexoValue::REAL || value.getType() == VexoValue::INTERVAL;
 }
 
-// A settable value of `kind`'s kind that knows nothing yet.
-OwnedValue unknownLike(const Value& kind) {
-    if (kind.getType() == VexoValue::INTERVAL) {
-        return std::make_unique<IntervalValue>(nullptr);
+// A numeric value built in place, of the kind of another: a step makes several per state
+// variable, so they live on the stack rather than the heap.
+class LocalNumber {
+public:
+    // A settable value of `kind`'s kind that knows nothing yet.
+    const Value& unknownLike(const Value& kind) {
+        if (kind.getType() == VexoValue::INTERVAL) {
+            return m_interval.emplace(nullptr);
+        }
+        return m_real.emplace(nullptr);
     }
-    return std::make_unique<RealValue>(nullptr);
-}
 
-OwnedValue constantLike(const Value& kind, double magnitude) {
-    if (kind.getType() == VexoValue::INTERVAL) {
-        return std::make_unique<IntervalValue>(VexoUtilities::Interval(magnitude, magnitude), nullptr, false);
+    const Value& constantLike(const Value& kind, double magnitude) {
+        if (kind.getType() == VexoValue::INTERVAL) {
+            return m_interval.emplace(VexoUtilities::Interval(magnitude, magnitude), nullptr, false);
+        }
+        return m_real.emplace(magnitude, nullptr, false);
     }
-    return std::make_unique<RealValue>(magnitude, nullptr, false);
-}
+
+private:
+    std::optional<RealValue> m_real;
+    std::optional<IntervalValue> m_interval;
+};
 
 // The operand as the propagator should see it: its interval, in a value the propagator cannot
 // narrow. Narrowing operands back from a rounded sum of far apart magnitudes would report a
 // contradiction, and the stage states must keep their derivatives anyway.
-OwnedValue frozen(const Value& value) {
+IntervalValue frozen(const Value& value) {
     const VexoUtilities::Interval interval = isNumeric(value) ? static_cast<const NumericValue&>(value).getInterval()
                                                               : VexoUtilities::Interval::MaximalInterval;
-    return std::make_unique<IntervalValue>(interval, nullptr, false);
+    return IntervalValue(interval, nullptr, false);
 }
 
 using Propagation = bool (ValuePropagator::*)(const Value&, const Value&) const;
 
-// a op b in a fresh value of `kind`'s kind; false on contradiction.
-bool combine(Propagation op, const Value& a, const Value& b, const Value& kind, OwnedValue& result) {
-    result = unknownLike(kind);
-    return (ValuePropagator(*result).*op)(*frozen(a), *frozen(b));
+// a op b into `result`, a fresh unknown; false on contradiction.
+bool combine(Propagation op, const Value& a, const Value& b, const Value& result) {
+    return (ValuePropagator(result).*op)(frozen(a), frozen(b));
 }
 
-// d1 + 2 d2 + 2 d3 + d4 in values of `kind`'s kind. A missing stage or a contradiction leaves
+// d1 + 2 d2 + 2 d3 + d4 in `rate`, of `kind`'s kind. A missing stage or a contradiction leaves
 // nothing known about the rate.
-OwnedValue rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, const Value* d3, const Value* d4) {
+const Value& rungeKuttaRate(const Value& kind, const Value* d1, const Value* d2, const Value* d3, const Value* d4,
+                            LocalNumber& rate) {
     if (d1 == nullptr || d2 == nullptr || d3 == nullptr || d4 == nullptr) {
-        return unknownLike(kind);
+        return rate.unknownLike(kind);
     }
-    const OwnedValue two = constantLike(kind, 2.0);
-    OwnedValue twiceD2, twiceD3, first, second, rate;
-    const bool combined = combine(&ValuePropagator::propMultiply, *two, *d2, kind, twiceD2) &&
-                          combine(&ValuePropagator::propMultiply, *two, *d3, kind, twiceD3) &&
-                          combine(&ValuePropagator::propPlus, *d1, *twiceD2, kind, first) &&
-                          combine(&ValuePropagator::propPlus, *first, *twiceD3, kind, second) &&
-                          combine(&ValuePropagator::propPlus, *second, *d4, kind, rate);
+    LocalNumber two, twiceD2, twiceD3, first, second;
+    const Value& twoValue = two.constantLike(kind, 2.0);
+    const Value& twiceD2Value = twiceD2.unknownLike(kind);
+    const Value& twiceD3Value = twiceD3.unknownLike(kind);
+    const Value& firstValue = first.unknownLike(kind);
+    const Value& secondValue = second.unknownLike(kind);
+    const Value& rateValue = rate.unknownLike(kind);
+    const bool combined = combine(&ValuePropagator::propMultiply, twoValue, *d2, twiceD2Value) &&
+                          combine(&ValuePropagator::propMultiply, twoValue, *d3, twiceD3Value) &&
+                          combine(&ValuePropagator::propPlus, *d1, twiceD2Value, firstValue) &&
+                          combine(&ValuePropagator::propPlus, firstValue, twiceD3Value, secondValue) &&
+                          combine(&ValuePropagator::propPlus, secondValue, *d4, rateValue);
     if (!combined) {
-        return unknownLike(kind);
+        return rate.unknownLike(kind);
     }
-    return rate;
+    return rateValue;
 }
 
 void advanceNumeric(const Value& value, const Value* rate, double step) {
@@ -82,7 +95,8 @@ void advanceNumeric(const Value& value, const Value* rate, double step) {
         return;
     }
     // No derivative recorded: nothing is known about where the value went.
-    numeric.advanceValue(*unknownLike(value), step);
+    LocalNumber unknown;
+    numeric.advanceValue(unknown.unknownLike(value), step);
 }
 
 } // namespace
@@ -129,11 +143,10 @@ void StateVariableAdvancer::advanceState(HybridState& state, HybridState& k2, Hy
     if (dt <= 0) {
         return;
     }
-    OwnedValue rate;
+    LocalNumber rate;
     advanceVariables(state, state, dt / 6, resets, [&](const Variable& variable, const Value& value) {
-        rate = rungeKuttaRate(value, state.getDerivativeValue(variable), k2.getDerivativeValue(variable),
-                              k3.getDerivativeValue(variable), k4.getDerivativeValue(variable));
-        return rate.get();
+        return &rungeKuttaRate(value, state.getDerivativeValue(variable), k2.getDerivativeValue(variable),
+                               k3.getDerivativeValue(variable), k4.getDerivativeValue(variable), rate);
     });
 }
 

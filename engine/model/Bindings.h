@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "model/ConstraintData.h"
 #include "reasoning/LocationJustification.h"
@@ -75,10 +75,11 @@ public:
 private:
     ConstraintData& data(const Constraint& constraint) const;
 
-    std::map<const Command*, std::unique_ptr<const VexoValue::BooleanValue>> m_commandValues;
-    std::map<const Constraint*, std::unique_ptr<ConstraintData>> m_constraintData;
-    std::map<const OperatorNode*, std::unique_ptr<const VexoValue::Value>> m_nodeValues;
-    std::map<const Variable*, std::unique_ptr<const VexoValue::Value>> m_variableValues;
+    // Hashed: propagation looks a value up for every node it visits, and nothing walks these in order.
+    std::unordered_map<const Command*, std::unique_ptr<const VexoValue::BooleanValue>> m_commandValues;
+    std::unordered_map<const Constraint*, std::unique_ptr<ConstraintData>> m_constraintData;
+    std::unordered_map<const OperatorNode*, std::unique_ptr<const VexoValue::Value>> m_nodeValues;
+    std::unordered_map<const Variable*, std::unique_ptr<const VexoValue::Value>> m_variableValues;
 };
 
 } // namespace VexoSystemModel

@@ -55,7 +55,8 @@ void Constraint::registerOperands() const {
 
 bool Constraint::isTrue(const Bindings& bindings) const { return m_tree->entailed(bindings); }
 
-bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
+template <class Touched>
+bool Constraint::propagate(Touched& touched, bool justify, const Bindings& bindings) const {
     for (;;) {
         if (!assertRoot(bindings)) {
             return false;
@@ -75,30 +76,40 @@ bool Constraint::propagate(ConstraintSet& touched, bool justify, const Bindings&
 // knowledge carries its assumptions from this constraint to the value and on to those constraints.
 // The assumptions of all the values changed together reach this constraint first, so that what a
 // value computed here receives does not depend on the order in which the variables are visited.
-void Constraint::spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const {
-    std::vector<std::pair<const Variable*, const VexoValue::Value*>> changed;
+template <class Touched>
+void Constraint::spreadChanges(Touched& touched, bool justify, const Bindings& bindings) const {
+    if (justify) {
+        gatherJustifications(bindings);
+    }
     for (const Variable* variable : m_variables) {
         const VexoValue::Value* value = bindings.get(*variable);
-        if (value != nullptr && value->isChanged()) {
-            value->setChanged(false);
-            changed.emplace_back(variable, value);
-            if (justify) {
-                bindings.appendJustification(*this, value->getJustification());
-            }
+        if (value == nullptr || !value->isChanged()) {
+            continue;
         }
-    }
-    for (const auto& entry : changed) {
+        value->setChanged(false);
         if (justify) {
-            entry.second->appendJustification(bindings.getJustification(*this));
+            value->appendJustification(bindings.getJustification(*this));
         }
-        for (const Constraint* other : entry.first->getConstraints()) {
+        for (const Constraint* other : variable->getConstraints()) {
             if (!bindings.isEntailed(*other)) {
                 continue;
             }
-            touched.insert(other);
+            touched.insert(touched.end(), other);
             if (justify) {
-                bindings.appendJustification(*other, entry.second->getJustification());
+                bindings.appendJustification(*other, value->getJustification());
             }
+        }
+    }
+}
+
+template bool Constraint::propagate(ConstraintSet&, bool, const Bindings&) const;
+template bool Constraint::propagate(ConstraintList&, bool, const Bindings&) const;
+
+void Constraint::gatherJustifications(const Bindings& bindings) const {
+    for (const Variable* variable : m_variables) {
+        const VexoValue::Value* value = bindings.get(*variable);
+        if (value != nullptr && value->isChanged()) {
+            bindings.appendJustification(*this, value->getJustification());
         }
     }
 }

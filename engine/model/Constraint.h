@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace VexoExpressionTreeNodes {
 class ExpressionNode;
@@ -19,6 +20,9 @@ class Constraint {
 public:
     using VariableSet = std::set<const Variable*>;
     using ConstraintSet = std::set<const Constraint*>;
+    // The same constraints in the order reached, repeats included: filling it needs no fresh memory
+    // once its capacity suffices.
+    using ConstraintList = std::vector<const Constraint*>;
 
     // Placeholder for the dependency graph: no tree, no location.
     static const Constraint m_dummyConstraint;
@@ -37,14 +41,18 @@ public:
 
     bool isTrue(const Bindings& bindings) const;
     // Runs the tree to a fixpoint; returns whether the constraint can still hold. Every active
-    // constraint that mentions a narrowed variable lands in `touched`.
-    bool propagate(ConstraintSet& touched, bool justify, const Bindings& bindings) const;
+    // constraint that mentions a narrowed variable lands in `touched` (a ConstraintSet or a
+    // ConstraintList).
+    template <class Touched>
+    bool propagate(Touched& touched, bool justify, const Bindings& bindings) const;
     bool invariant() const { return m_tree != nullptr; }
 
 private:
     Constraint();
     void registerOperands() const;
-    void spreadChanges(ConstraintSet& touched, bool justify, const Bindings& bindings) const;
+    template <class Touched>
+    void spreadChanges(Touched& touched, bool justify, const Bindings& bindings) const;
+    void gatherJustifications(const Bindings& bindings) const;
     bool assertRoot(const Bindings& bindings) const;
     bool rootAllows(const Bindings& bindings) const;
 

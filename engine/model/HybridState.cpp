@@ -70,19 +70,47 @@ HybridState::HybridState(const HybridState& other)
     copyValues(other.m_stateValues, m_stateValues);
     copyValues(other.m_derivativeValues, m_derivativeValues);
     copyValues(other.m_heldInputs, m_heldInputs);
-    if (m_justifications != nullptr) {
-        for (const auto& entry : other.m_stateValues) {
-            m_stateValues[entry.first]->getNonConstJustification() = entry.second->getJustification();
-        }
-    }
+    copyStateJustifications(other);
 }
 
 HybridState& HybridState::operator=(const HybridState& other) {
-    if (this != &other) {
+    if (this != &other && !assignInPlace(other)) {
         HybridState copy(other);
         swap(copy);
     }
     return *this;
+}
+
+// False when the two states differ in shape; what was copied before that is overwritten by the
+// caller's full copy.
+bool HybridState::assignInPlace(const HybridState& other) {
+    if (m_model != other.m_model || (m_justifications == nullptr) != (other.m_justifications == nullptr) ||
+        !copyValuesInPlace(other.m_autonomousValues, m_autonomousValues) ||
+        !copyValuesInPlace(other.m_outputValues, m_outputValues) ||
+        !copyValuesInPlace(other.m_stateValues, m_stateValues) ||
+        !copyValuesInPlace(other.m_derivativeValues, m_derivativeValues) ||
+        !copyValuesInPlace(other.m_heldInputs, m_heldInputs)) {
+        return false;
+    }
+    m_locations = other.m_locations;
+    if (m_justifications != nullptr) {
+        std::copy(other.m_justifications, other.m_justifications + componentCount(), m_justifications);
+    }
+    m_autonomousCovariance = other.m_autonomousCovariance;
+    m_outputCovariance = other.m_outputCovariance;
+    m_stateCovariance = other.m_stateCovariance;
+    m_stateCovarianceDerivative = other.m_stateCovarianceDerivative;
+    copyStateJustifications(other);
+    return true;
+}
+
+void HybridState::copyStateJustifications(const HybridState& other) {
+    if (m_justifications == nullptr) {
+        return;
+    }
+    for (const auto& entry : other.m_stateValues) {
+        m_stateValues[entry.first]->getNonConstJustification() = entry.second->getJustification();
+    }
 }
 
 HybridState::~HybridState() {
@@ -110,6 +138,20 @@ void HybridState::copyValues(const OwnedValueMap& from, OwnedValueMap& to) {
     for (const auto& entry : from) {
         to.emplace_hint(to.end(), entry.first, entry.second->clone());
     }
+}
+
+// Both maps must hold the same variables, each value able to take the other's in place.
+bool HybridState::copyValuesInPlace(const OwnedValueMap& from, OwnedValueMap& to) {
+    if (from.size() != to.size()) {
+        return false;
+    }
+    auto target = to.begin();
+    for (auto source = from.begin(); source != from.end(); ++source, ++target) {
+        if (source->first != target->first || !target->second->becomeCloneOf(*source->second)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void HybridState::cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const {
@@ -146,7 +188,12 @@ const Value* HybridState::getDerivativeValue(const Variable& stateVariable) cons
     return lookUp(m_derivativeValues, stateVariable.getDerivative());
 }
 
-void HybridState::holdInput(const Variable& input, const Value& value) { m_heldInputs[&input].reset(value.clone()); }
+void HybridState::holdInput(const Variable& input, const Value& value) {
+    std::unique_ptr<const Value>& held = m_heldInputs[&input];
+    if (!held || !held->becomeCloneOf(value)) {
+        held.reset(value.clone());
+    }
+}
 
 void HybridState::setStateErrorCovariance(const SquareMatrix& covariance) { m_stateCovariance = covariance; }
 
@@ -193,7 +240,8 @@ void HybridState::updateJustification(double time, const FiredTransitions& fired
 
 void HybridState::saveValues(OwnedValueMap& values, const Bindings& bindings) {
     for (auto& entry : values) {
-        if (const Value* current = bindings.get(*entry.first)) {
+        const Value* current = bindings.get(*entry.first);
+        if (current != nullptr && !entry.second->becomeCloneOf(*current)) {
             entry.second.reset(current->clone());
         }
     }

@@ -32,6 +32,8 @@ public:
     // Takes ownership of the values of `stateValues`.
     HybridState(const SystemLocation& locations, const ValueMap& stateValues, const SystemModel& model, bool justify);
     HybridState(const HybridState& other);
+    // Reuses this state's values when both hold the same variables, so that a state kept as scratch
+    // space takes another's content without fresh memory.
     HybridState& operator=(const HybridState& other);
     ~HybridState();
     void swap(HybridState& other);
@@ -77,6 +79,9 @@ public:
 
 private:
     static void copyValues(const OwnedValueMap& from, OwnedValueMap& to);
+    static bool copyValuesInPlace(const OwnedValueMap& from, OwnedValueMap& to);
+    bool assignInPlace(const HybridState& other);
+    void copyStateJustifications(const HybridState& other);
     static void saveValues(OwnedValueMap& values, const Bindings& bindings);
     static void restoreValues(const OwnedValueMap& values, const Bindings& bindings);
     void cloneFromBindings(const std::vector<const Variable*>& variables, OwnedValueMap& to) const;

@@ -19,6 +19,21 @@ Value* BooleanValue::clone() const {
     return new BooleanValue(m_value.isTrue(), isSettable());
 }
 
+// As clone: an unknown copy is settable whatever the original was.
+bool BooleanValue::becomeCloneOf(const Value& other) const {
+    if (other.getType() != BOOLEAN) {
+        return false;
+    }
+    const Bool3& theirs = static_cast<const BooleanValue&>(other).m_value;
+    if (isSettable() != (theirs.isUnknown() || other.isSettable())) {
+        return false;
+    }
+    m_value = theirs;
+    m_sampled = false;
+    startAsCopy();
+    return true;
+}
+
 void BooleanValue::initialize() const {
     if (!isSettable()) {
         return;

@@ -13,6 +13,7 @@ public:
     BooleanValue(const BooleanValue& other);
 
     Value* clone() const override;
+    bool becomeCloneOf(const Value& other) const override;
     void initialize() const override;
     bool equalsOperator(const Value& other) const override;
     bool notEqualsOperator(const Value& other) const override;

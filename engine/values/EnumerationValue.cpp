@@ -38,6 +38,19 @@ bool EnumerationValue::containsElement(const EnumerationDomainElement* element) 
 
 Value* EnumerationValue::clone() const { return new EnumerationValue(*this); }
 
+bool EnumerationValue::becomeCloneOf(const Value& other) const {
+    if (other.getType() != ENUMERATION || other.isSettable() != isSettable()) {
+        return false;
+    }
+    const EnumerationValue& theirs = static_cast<const EnumerationValue&>(other);
+    if (theirs.m_domain != m_domain) {
+        return false;
+    }
+    std::copy_n(theirs.m_elements, m_domain->getElementCount(), m_elements);
+    startAsCopy();
+    return true;
+}
+
 void EnumerationValue::initialize() const {
     if (!isSettable()) {
         return;

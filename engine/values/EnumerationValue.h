@@ -20,6 +20,7 @@ public:
     ~EnumerationValue() override;
 
     Value* clone() const override;
+    bool becomeCloneOf(const Value& other) const override;
     void initialize() const override;
     bool equalsOperator(const Value& other) const override;
     bool notEqualsOperator(const Value& other) const override;

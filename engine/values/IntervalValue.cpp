@@ -28,6 +28,8 @@ IntervalValue::IntervalValue(const IntervalValue& other) : NumericValue(other) {
 
 Value* IntervalValue::clone() const { return new IntervalValue(*this); }
 
+bool IntervalValue::becomeCloneOf(const Value& other) const { return becomeNumericCloneOf(other); }
+
 // This value is the prediction: widened by the sensor noise it must meet the reading; touching
 // intervals, and gaps up to the tolerance, count as meeting. An unknown real meets everything.
 double IntervalValue::compare(const Value& other, VexoParameters::NoiseType noise, double threshold) const {

@@ -35,6 +35,21 @@ bool NumericValue::intersectWithin(const Interval& x, double scale) const {
     return true;
 }
 
+bool NumericValue::becomeNumericCloneOf(const Value& other) const {
+    if (other.getType() != getType() || other.isSettable() != isSettable()) {
+        return false;
+    }
+    const NumericValue& theirs = static_cast<const NumericValue&>(other);
+    if (theirs.m_domain != m_domain) {
+        return false;
+    }
+    m_interval = theirs.m_interval;
+    m_sampled = 0.0;
+    m_scale = theirs.m_scale;
+    startAsCopy();
+    return true;
+}
+
 double NumericValue::getScale() const { return std::max(m_scale, m_interval.magnitude()); }
 
 void NumericValue::setInterval(const Interval& interval) const {

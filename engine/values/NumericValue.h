@@ -35,6 +35,8 @@ public:
 protected:
     // Back to a value computed from nothing, for a value that is reset to no knowledge.
     void forgetScale() const { m_scale = 0.0; }
+    // The numeric part of becomeCloneOf: false when the other differs in kind, settable flag or domain.
+    bool becomeNumericCloneOf(const Value& other) const;
 
 private:
     const IntervalDomain* m_domain;

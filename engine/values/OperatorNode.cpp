@@ -270,7 +270,12 @@ PropagationResult OperatorNode::propagate(const Bindings& bindings) const {
         int stage;
         PropagationResult first;
     };
-    std::vector<Frame> frames{{this, 0, {true, false}}};
+    // The stack's storage stays with the thread from call to call: propagation runs for every
+    // constraint of every step. A nested call would find it taken and grow its own.
+    static thread_local std::vector<Frame> spare;
+    std::vector<Frame> frames;
+    frames.swap(spare);
+    frames.assign(1, {this, 0, {true, false}});
     PropagationResult returned{true, false};
     while (!frames.empty()) {
         Frame& frame = frames.back();
@@ -284,6 +289,7 @@ PropagationResult OperatorNode::propagate(const Bindings& bindings) const {
             returned = step.child->propagate(bindings);
         }
     }
+    spare.swap(frames);
     return returned;
 }
 

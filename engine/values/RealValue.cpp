@@ -25,6 +25,18 @@ RealValue::RealValue(const RealValue& other)
 
 Value* RealValue::clone() const { return new RealValue(*this); }
 
+bool RealValue::becomeCloneOf(const Value& other) const {
+    if (other.getType() != REAL ||
+        static_cast<const RealValue&>(other).m_differenceThreshold != m_differenceThreshold ||
+        !becomeNumericCloneOf(other)) {
+        return false;
+    }
+    const RealValue& theirs = static_cast<const RealValue&>(other);
+    m_unknown = theirs.m_unknown;
+    m_magnitude = theirs.m_magnitude;
+    return true;
+}
+
 double RealValue::compare(const Value& other, VexoParameters::NoiseType noise, double threshold) const {
     if (other.getType() == REAL) {
         return compareAux(static_cast<const RealValue&>(other), noise, threshold);

@@ -15,6 +15,7 @@ public:
     RealValue(const RealValue& other);
 
     Value* clone() const override;
+    bool becomeCloneOf(const Value& other) const override;
     double compare(const Value& other, VexoParameters::NoiseType noise, double threshold) const override;
     void initialize() const override;
     bool equalsOperator(const Value& other) const override;

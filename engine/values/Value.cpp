@@ -5,13 +5,15 @@
 
 namespace VexoValue {
 
-Value::Value(DomainType type, bool settable)
-    : m_type(type), m_settable(settable), m_changed(false),
-      m_justification(std::make_unique<VexoJustification::ValueJustification>()) {}
+namespace {
 
-Value::Value(const Value& other)
-    : m_type(other.m_type), m_settable(other.m_settable), m_changed(false),
-      m_justification(std::make_unique<VexoJustification::ValueJustification>()) {}
+const VexoJustification::ValueJustification NO_JUSTIFICATION;
+
+} // namespace
+
+Value::Value(DomainType type, bool settable) : m_type(type), m_settable(settable), m_changed(false) {}
+
+Value::Value(const Value& other) : m_type(other.m_type), m_settable(other.m_settable), m_changed(false) {}
 
 Value::~Value() = default;
 
@@ -25,7 +27,7 @@ double Value::compare(const Value& other, VexoParameters::NoiseType, double) con
 
 bool Value::invariant() const {
     const bool knownType = m_type == BOOLEAN || m_type == ENUMERATION || m_type == REAL || m_type == INTERVAL;
-    return knownType && (m_settable || !m_changed) && m_justification != nullptr;
+    return knownType && (m_settable || !m_changed);
 }
 
 bool Value::operator==(const Value& other) const { return &other == this || equalsOperator(other); }
@@ -36,19 +38,46 @@ const Value& Value::operator=(const Value& other) const {
     if (&other == this) {
         return *this;
     }
-    *m_justification = other.getJustification();
+    if (m_justification || other.m_justification) {
+        getNonConstJustification() = other.getJustification();
+    }
     return assignmentOperator(other);
 }
 
+const VexoJustification::ValueJustification& Value::getJustification() const {
+    return m_justification ? *m_justification : NO_JUSTIFICATION;
+}
+
+VexoJustification::ValueJustification& Value::getNonConstJustification() const {
+    if (!m_justification) {
+        m_justification = std::make_unique<VexoJustification::ValueJustification>();
+    }
+    return *m_justification;
+}
+
+// Merging nothing changes nothing, so an empty justification is not worth a heap block.
 void Value::appendJustification(const VexoJustification::ValueJustification& justification) const {
-    *m_justification += justification;
+    if (!justification.empty()) {
+        getNonConstJustification() += justification;
+    }
 }
 
 void Value::appendJustification(const VexoJustification::ConstraintJustification& justification) const {
-    *m_justification += justification;
+    if (!justification.empty()) {
+        getNonConstJustification() += justification;
+    }
 }
 
-void Value::clearJustification() const { m_justification->clear(); }
+void Value::startAsCopy() const {
+    m_changed = false;
+    clearJustification();
+}
+
+void Value::clearJustification() const {
+    if (m_justification) {
+        m_justification->clear();
+    }
+}
 
 std::ostream& operator<<(std::ostream& out, const Value& value) {
     value.print(out);

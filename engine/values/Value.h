@@ -26,6 +26,10 @@ public:
     virtual ~Value();
 
     virtual Value* clone() const = 0;
+    // Makes this value what other.clone() would give (the same content, unchanged, resting on
+    // nothing) without a heap block; false, leaving it as it was, when that clone would differ in
+    // what a value keeps for life (its kind, settable flag or domain).
+    virtual bool becomeCloneOf(const Value& other) const = 0;
     // 1.0 when consistent, 0.0 when not.
     virtual double compare(const Value& other, VexoParameters::NoiseType noise, double threshold) const;
     virtual void initialize() const = 0;
@@ -45,8 +49,8 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) const { m_changed = changed && m_settable; }
 
-    const VexoJustification::ValueJustification& getJustification() const { return *m_justification; }
-    VexoJustification::ValueJustification& getNonConstJustification() const { return *m_justification; }
+    const VexoJustification::ValueJustification& getJustification() const;
+    VexoJustification::ValueJustification& getNonConstJustification() const;
     void appendJustification(const VexoJustification::ValueJustification& justification) const;
     void appendJustification(const VexoJustification::ConstraintJustification& justification) const;
     void clearJustification() const;
@@ -54,12 +58,16 @@ public:
 protected:
     // For setters that actually altered the content.
     void markChanged() const { m_changed = true; }
+    // The state of a fresh copy: unchanged and resting on nothing.
+    void startAsCopy() const;
 
 private:
     DomainType m_type;
     bool m_settable;
     mutable bool m_changed;
-    std::unique_ptr<VexoJustification::ValueJustification> m_justification;
+    // Made on first use: most values (working values, stage sums, saved states) never rest on any
+    // assumption, and a value built on the stack then needs no heap at all.
+    mutable std::unique_ptr<VexoJustification::ValueJustification> m_justification;
 };
 
 std::ostream& operator<<(std::ostream& out, const Value& value);
