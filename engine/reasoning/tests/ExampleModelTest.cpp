@@ -61,12 +61,11 @@ TEST_F(ExampleModelTest, ElectricalLoadWithoutCurrentAfterClosingIsDiagnosed) {
         ASSERT_EQ(candidate->size(), 1u);
         EXPECT_LE(candidate->getTransitions().begin()->first, 1.0);
     }
-    // Three fault sets are wanted; a fault that fits at two onset times is one set held twice.
-    EXPECT_EQ(currentDestinations(), (std::vector<std::vector<std::string>>{{"Battery.depleted"},
-                                                                            {"Battery.depleted"},
-                                                                            {"Load.failedOpen"},
-                                                                            {"Load.failedOpen"},
-                                                                            {"Relay1.stuckOpen"}}));
+    // Three fault sets are wanted; a fault that fits at two onset times found before the third set
+    // is one set held twice.
+    EXPECT_EQ(currentDestinations(),
+              (std::vector<std::vector<std::string>>{
+                  {"Battery.depleted"}, {"Load.failedOpen"}, {"Load.failedOpen"}, {"Relay1.stuckOpen"}}));
 }
 
 // The level rises from the start although the valve was never commanded closed: it stuck closed.
