@@ -32,7 +32,7 @@ std::string modeOf(const std::string& component, const std::string& location) {
     return location.compare(0, prefix.size(), prefix) == 0 ? location.substr(prefix.size()) : location;
 }
 
-std::unique_ptr<Zel::ZelData> abortCommand(std::int64_t stamp) {
+std::unique_ptr<Zel::ZelData> abortRecord(std::int64_t stamp) {
     Zel::StringValue abort("ABORT");
     return std::make_unique<Zel::CommandData>(stamp, "systemAction", &abort);
 }
@@ -101,7 +101,7 @@ std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::takeReading(const Zel:
     replies.push_back(profiling(reading.timestamp));
     if (!m_aborted && topCallsForAbort(weights)) {
         m_aborted = true;
-        replies.push_back(abortCommand(reading.timestamp));
+        replies.push_back(abortRecord(reading.timestamp));
     }
     return replies;
 }

@@ -119,6 +119,8 @@ struct AbortRuleCase {
     std::int64_t abortAt;
 };
 
+void PrintTo(const AbortRuleCase& c, std::ostream* out) { *out << c.name; }
+
 // The electrical example played in lock step with abort entries added to its mapping: the load
 // current lost at 3 s leaves the load's failure the most probable candidate from then on.
 class VexoAlgorithmAbortTest : public ::testing::TestWithParam<AbortRuleCase> {
@@ -138,7 +140,7 @@ protected:
     }
 };
 
-bool isAbort(const Zel::ZelData& record) {
+bool isAbortRecord(const Zel::ZelData& record) {
     auto command = dynamic_cast<const Zel::CommandData*>(&record);
     if (command == nullptr || command->getCommands().size() != 1) {
         return false;
@@ -147,7 +149,7 @@ bool isAbort(const Zel::ZelData& record) {
     return only.getCommandID() == "systemAction" && only.getValue()->text() == "'ABORT'";
 }
 
-bool isAnswerEnd(const Zel::ZelData& record) {
+bool endsLockStepAnswer(const Zel::ZelData& record) {
     auto command = dynamic_cast<const Zel::CommandData*>(&record);
     return command != nullptr && command->getCommands().empty();
 }
@@ -171,8 +173,9 @@ TEST_P(VexoAlgorithmAbortTest, SendsAbortOnceWhenTheTopCandidateCallsForOneBefor
         }
         const auto replies = algorithm.handle(*reading(offset, current));
         ASSERT_FALSE(replies.empty());
-        EXPECT_TRUE(isAnswerEnd(*replies.back()));
-        const auto aborts = std::count_if(replies.begin(), replies.end(), [](const auto& r) { return isAbort(*r); });
+        EXPECT_TRUE(endsLockStepAnswer(*replies.back()));
+        const auto aborts =
+            std::count_if(replies.begin(), replies.end(), [](const auto& r) { return isAbortRecord(*r); });
         EXPECT_EQ(aborts, offset == GetParam().abortAt ? 1 : 0);
         if (aborts > 0) {
             EXPECT_EQ(replies.back()->timestamp, START + offset);
