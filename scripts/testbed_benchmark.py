@@ -3,7 +3,9 @@
 
 Detection, isolation, their times, CPU, peak memory, recovery cost and completeness are zel-score's;
 its times are in scenario time (a --fast run plays in lock step and is stamped in scenario time),
-so they do not depend on how fast the run was played.
+so they do not depend on how fast the run was played. The recovery cost is the oracle's price of what
+vexo-da did: the ABORT it sent, or nothing; `recovery` and `correctRecovery` set what it sent beside the
+oracle's own answer.
 """
 import html
 import json
@@ -30,36 +32,27 @@ def group_of(fault):
     return next((frozenset(g) for g in GROUPS if fault in g), frozenset([fault]))
 
 
-# The lite table's abort rules by fault: always, never, or by the fault's size, which the diagnosis
-# does not estimate; missing an abort costs 125 and an abort not needed 25, so a fault whose rule
-# depends on its size is advised ABORT.
-NEVER = {"BAT2=AbruptParasiticLoad", "CB236=StuckClosed", "ESH244A=Stuck", "ISH236=Stuck", "FAN416=UnderSpeed"}
-NEVER |= {f"{r}=StuckClosed" for r in ("EY244", "EY260", "EY272", "EY275", "EY284")}
-NEVER |= {f"{s}={m}" for s in ("E240", "E242", "E265", "E281", "TE228")
-          for m in ("Offset", "Drift", "IntermittentOffset", "Stuck")}
 RECOVERY = re.compile(r"^recoveryInfo @\d+ <OR> .*commands = \{(.*)\},\s+cost = [-\d.e]+, notes = '(.*)';")
+ABORT_SENT = re.compile(r"^command @\d+ <DA> \{.*systemAction = 'ABORT'")
 
 
-def advice(top):
-    return "ABORT" if any(fault not in NEVER for fault in top) else "none"
-
-
-# The oracle's answer for all faults injected: ABORT or none, None when it could not answer.
+# The oracle's answer for the faults last injected: ABORT or none, None when it could not answer. The
+# oracle's prices of the commands vexo-da issued are no answer.
 def correct_recovery(recording):
     answer = None
     with open(recording) as f:
         for line in f:
             match = RECOVERY.match(line)
-            if match:
+            if match and match.group(2) != "cost of the commands issued":
                 answered = match.group(2) == "cost without recovery"
                 answer = ("ABORT" if "'ABORT'" in match.group(1) else "none") if answered else None
     return answer
 
 
-def advice_cost(advised, correct):
-    if correct is None:
-        return None
-    return {("ABORT", "none"): 125.0, ("none", "ABORT"): 25.0}.get((correct, advised), 0.0)
+# What vexo-da sent: ABORT (once a run at most) or none.
+def recovery_sent(recording):
+    with open(recording) as f:
+        return "ABORT" if any(ABORT_SENT.match(line) for line in f) else "none"
 
 
 PROFILE = re.compile(r"^profilingInfo @\d+ <DA> cpuTime = (\d+),")
@@ -112,7 +105,7 @@ def score_run(name, scenario, run):
     detection, isolation = score.get("detectionTime"), score.get("timeToIsolation")
     # zel-score's: the last diagnosis's single heaviest candidate is the injected set, a tie isolating nothing.
     isolated = bool(steps) and bool(truth) and bool(score.get("isolated"))
-    advised = advice(steps[-1][2]) if steps else "none"
+    sent = recovery_sent(os.path.join(run, "run.rec")) if steps else "none"
     correct = correct_recovery(os.path.join(run, "run.rec")) if steps and truth else ("none" if steps else None)
     to_group = bool(steps) and bool(truth) and {group_of(f) for f in steps[-1][2]} == {group_of(f) for f in truth}
     return {
@@ -132,9 +125,8 @@ def score_run(name, scenario, run):
         "peakMemory": score.get("peakMemory"),
         "recoveryCost": score.get("recoveryCost"),
         "complete": bool(score.get("complete")) and bool(steps),
-        "abortAdvice": advised,
+        "recovery": sent,
         "correctRecovery": correct,
-        "adviceCost": advice_cost(advised, correct),
     }
 
 
@@ -165,7 +157,8 @@ def summarize(rows):
         "cpuPerReadingMs": mean(cpu),
         "slowestReadingMs": max((r["slowestReadingMs"] for r in rows if r["slowestReadingMs"] is not None), default=None),
         "meanRecoveryCost": mean(r["recoveryCost"] for r in rows),
-        "meanAdviceCost": mean(r["adviceCost"] for r in rows),
+        "missedAborts": sum(r["correctRecovery"] == "ABORT" and r["recovery"] != "ABORT" for r in rows),
+        "needlessAborts": sum(r["correctRecovery"] == "none" and r["recovery"] == "ABORT" for r in rows),
     }
 
 
@@ -180,7 +173,7 @@ def cell(value):
 
 
 COLUMNS = ["scenario", "injected", "detected", "isolated", "isolatedToGroup", "detectionTime", "isolationTime", "falseAlarms", "cpuTime", "slowestReadingMs",
-           "peakMemory", "recoveryCost", "complete", "diagnosed", "abortAdvice", "correctRecovery", "adviceCost"]
+           "peakMemory", "recoveryCost", "complete", "diagnosed", "recovery", "correctRecovery"]
 
 
 def write_html(out, rows, summary):
@@ -216,12 +209,14 @@ def main():
         f.write("\n")
     write_html(out, rows, summary)
     print("| fault kind | runs | detected | false alarms | isolated | isolated to group | mean detection (s) |"
-          " mean isolation (s) | CPU per reading (ms) | slowest reading (ms) | mean recovery cost | mean advice cost |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+          " mean isolation (s) | CPU per reading (ms) | slowest reading (ms) | mean recovery cost | missed aborts |"
+          " needless aborts |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for kind, s in list(summary["byKind"].items()) + [("overall", summary["overall"])]:
         print(f"| {kind} | {s['runs']} | {cell(s['detectionRate'])} | {cell(s['falseAlarmRate'])} | "
               f"{cell(s['isolationAccuracy'])} | {cell(s['groupIsolationAccuracy'])} | {cell(s['meanDetectionTime'])} | {cell(s['meanIsolationTime'])} | "
-              f"{cell(s['cpuPerReadingMs'])} | {cell(s['slowestReadingMs'])} | {cell(s['meanRecoveryCost'])} | {cell(s['meanAdviceCost'])} |")
+              f"{cell(s['cpuPerReadingMs'])} | {cell(s['slowestReadingMs'])} | {cell(s['meanRecoveryCost'])} | {cell(s['missedAborts'])} | "
+              f"{cell(s['needlessAborts'])} |")
     return 0 if all(r["complete"] for r in rows) else 1
 
 

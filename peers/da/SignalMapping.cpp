@@ -42,7 +42,7 @@ SignalMapping SignalMapping::read(const std::string& fileName) {
             continue;
         }
         words >> first >> second;
-        const bool single = keyword == "model" || keyword == "harness";
+        const bool single = keyword == "model" || keyword == "harness" || keyword == "abort";
         if (first.empty() || (single != second.empty()) || (words >> extra)) {
             throw std::runtime_error(fileName + ":" + std::to_string(number) + ": bad mapping entry: " + line);
         }
@@ -68,6 +68,8 @@ void SignalMapping::addEntry(const std::string& keyword, const std::string& firs
         m_commands[first] = second;
     } else if (keyword == "component") {
         m_components[first] = second;
+    } else if (keyword == "abort") {
+        m_abortLocations.insert(first);
     } else {
         throw std::invalid_argument("unknown mapping entry '" + keyword + " " + first + "'");
     }

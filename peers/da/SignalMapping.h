@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 // How the names of a testbed meet the names of a model, read from a mapping
@@ -12,6 +13,8 @@
 //   sensor SENSOR VARIABLE     a reading feeds the observed model variable
 //   command ID=VALUE COMMAND   a testbed command with that value is the model command
 //   component ID COMPONENT     a testbed component is the model component
+//   abort LOCATION             a fault into that model location ("EY244.StuckOpen")
+//                              calls for an abort of the mission
 class SignalMapping {
 public:
     // Throws std::runtime_error naming the file and line of a bad entry.
@@ -32,6 +35,8 @@ public:
     // Unmapped names pass through, as do the other lookups by model name.
     std::string testbedComponent(const std::string& component) const;
     std::string modelComponent(const std::string& component) const;
+    // Model fault locations that call for an abort; none without abort entries.
+    const std::set<std::string>& abortLocations() const { return m_abortLocations; }
 
 private:
     void addEntry(const std::string& keyword, const std::string& first, const std::string& second,
@@ -42,6 +47,7 @@ private:
     std::map<std::string, std::string> m_sensors;
     std::map<std::string, std::string> m_commands;
     std::map<std::string, std::string> m_components;
+    std::set<std::string> m_abortLocations;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -15,6 +16,7 @@
 #include <zel/ScenarioData.h>
 #include <zel/ScenarioStatusData.h>
 #include <zel/SensorData.h>
+#include <zel/StringValue.h>
 
 namespace {
 
@@ -28,6 +30,11 @@ std::uint64_t cpuMilliseconds() {
 std::string modeOf(const std::string& component, const std::string& location) {
     const std::string prefix = component + ".";
     return location.compare(0, prefix.size(), prefix) == 0 ? location.substr(prefix.size()) : location;
+}
+
+std::unique_ptr<Zel::ZelData> abortRecord(std::int64_t stamp) {
+    Zel::StringValue abort("ABORT");
+    return std::make_unique<Zel::CommandData>(stamp, "systemAction", &abort);
 }
 
 } // namespace
@@ -88,8 +95,14 @@ std::vector<std::unique_ptr<Zel::ZelData>> VexoAlgorithm::takeReading(const Zel:
     }
     m_vexo.step(time);
     m_lastStep = time;
-    replies.push_back(diagnosis(reading.timestamp, time));
+    const std::unique_ptr<VexoAPI::Diagnosis> result = m_vexo.getDiagnosis();
+    const Weights weights = weigh(*result);
+    replies.push_back(diagnosis(reading.timestamp, time, *result, weights));
     replies.push_back(profiling(reading.timestamp));
+    if (!m_aborted && topCallsForAbort(weights)) {
+        m_aborted = true;
+        replies.push_back(abortRecord(reading.timestamp));
+    }
     return replies;
 }
 
@@ -121,34 +134,57 @@ double VexoAlgorithm::scenarioTime(std::int64_t stamp) {
 
 // Candidates as faults of testbed components, weighted by their share of the
 // probability of all candidates.
-// The notes name the scenario time diagnosed, as the recorder restamps records.
-std::unique_ptr<Zel::ZelData> VexoAlgorithm::diagnosis(std::int64_t stamp, double time) const {
-    const std::unique_ptr<VexoAPI::Diagnosis> result = m_vexo.getDiagnosis();
+VexoAlgorithm::Weights VexoAlgorithm::weigh(const VexoAPI::Diagnosis& result) const {
     double total = 0.0;
-    for (unsigned long i = 0; i < result->size(); ++i) {
-        total += (*result)[i]->getProbability();
+    for (unsigned long i = 0; i < result.size(); ++i) {
+        total += result[i]->getProbability();
     }
     // The engine tells one fault at different times apart; the testbed does not, so their weights add.
-    std::map<Zel::FaultSet, double> weights;
-    for (unsigned long i = 0; i < result->size(); ++i) {
-        const VexoAPI::FaultCandidate& candidate = *(*result)[i];
+    Weights weights;
+    for (unsigned long i = 0; i < result.size(); ++i) {
+        const VexoAPI::FaultCandidate& candidate = *result[i];
         Zel::FaultSet faults;
+        bool callsForAbort = false;
         for (unsigned long f = 0; f < candidate.size(); ++f) {
             const VexoAPI::Fault& fault = *candidate[f];
             faults.insert(Zel::Fault(m_mapping.testbedComponent(fault.getComponentName()),
                                      modeOf(fault.getComponentName(), fault.getToLocationName())));
+            callsForAbort = callsForAbort || m_mapping.abortLocations().count(fault.getToLocationName()) > 0;
         }
-        weights[faults] += total > 0.0 ? candidate.getProbability() / total : 0.0;
+        Weight& weight = weights[faults];
+        weight.share += total > 0.0 ? candidate.getProbability() / total : 0.0;
+        weight.callsForAbort = callsForAbort;
     }
+    return weights;
+}
+
+// The notes name the scenario time diagnosed, as the recorder restamps records.
+std::unique_ptr<Zel::ZelData> VexoAlgorithm::diagnosis(std::int64_t stamp, double time,
+                                                       const VexoAPI::Diagnosis& result, const Weights& weights) const {
     Zel::CandidateSet candidates;
     for (const auto& [faults, weight] : weights) {
-        candidates.insert(Zel::Candidate(faults, weight));
+        candidates.insert(Zel::Candidate(faults, weight.share));
     }
-    const bool detected = !result->isFaultless();
-    const bool isolated = detected && result->size() == 1;
+    const bool detected = !result.isFaultless();
+    const bool isolated = detected && result.size() == 1;
     return std::make_unique<Zel::DiagnosisData>(stamp, detected, isolated, std::move(candidates),
                                                 "at " + std::to_string(std::llround(time * 1000)) + " ms, " +
-                                                    std::to_string(result->size()) + " candidates");
+                                                    std::to_string(result.size()) + " candidates");
+}
+
+// Candidates tied for the top all count: the sensors cannot tell them apart,
+// and a missed abort costs the mission more than a needless one.
+bool VexoAlgorithm::topCallsForAbort(const Weights& weights) {
+    double top = 0.0;
+    for (const auto& entry : weights) {
+        top = std::max(top, entry.second.share);
+    }
+    for (const auto& entry : weights) {
+        if (entry.second.callsForAbort && entry.second.share >= top * (1.0 - 1e-9) && top > 0.0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // CPU time in milliseconds; peak heap in bytes, 0 when unknown.

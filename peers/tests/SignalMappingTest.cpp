@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -35,7 +36,8 @@ TEST_F(SignalMappingTest, MapsBothWaysWithPathsBesideTheFile) {
     const SignalMapping mapping = SignalMapping::read(write("model m.vam  # the model\nharness sub/h.vah\n"
                                                             "sensor IT267 Load.sensedCurrent\n"
                                                             "command EY244=true Relay1.cmdClose\n"
-                                                            "component EY244 Relay1\n"));
+                                                            "component EY244 Relay1\n"
+                                                            "abort Relay1.stuckOpen\nabort Load.failedOpen\n"));
     EXPECT_EQ(mapping.model(), m_dir + "/m.vam");
     EXPECT_EQ(mapping.harness(), m_dir + "/sub/h.vah");
     EXPECT_EQ(mapping.variableOfSensor("IT267"), "Load.sensedCurrent");
@@ -47,6 +49,8 @@ TEST_F(SignalMappingTest, MapsBothWaysWithPathsBesideTheFile) {
     EXPECT_EQ(mapping.testbedComponent("Relay1"), "EY244");
     EXPECT_EQ(mapping.modelComponent("EY244"), "Relay1");
     EXPECT_EQ(mapping.testbedComponent("Load"), "Load");
+    EXPECT_EQ(mapping.abortLocations(), (std::set<std::string>{"Load.failedOpen", "Relay1.stuckOpen"}));
+    EXPECT_TRUE(SignalMapping::read(write("model m.vam\nharness h.vah\n")).abortLocations().empty());
 }
 
 TEST_F(SignalMappingTest, RefusesBadEntriesNamingTheLine) {
@@ -56,6 +60,7 @@ TEST_F(SignalMappingTest, RefusesBadEntriesNamingTheLine) {
     } cases[] = {
         {"model m.vam\nharness h.vah\nsensor IT267\n", ":3: bad mapping entry: sensor IT267"},
         {"model m.vam extra\nharness h.vah\n", ":1: bad mapping entry"},
+        {"model m.vam\nharness h.vah\nabort EY244 StuckOpen\n", ":3: bad mapping entry: abort EY244 StuckOpen"},
         {"model m.vam\nharness h.vah\ncommand EY244 Relay1.cmdClose\n", ":3: unknown mapping entry 'command EY244'"},
         {"model m.vam\nharness h.vah\nactuator A B\n", ":3: unknown mapping entry 'actuator A'"},
         {"harness h.vah\nsensor A B\n", "the mapping names no model or no harness"},

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,3 +109,85 @@ TEST_F(VexoAlgorithmTest, EngineErrorIsReportedAndTheNextReadingIsDiagnosed) {
     EXPECT_NE(dynamic_cast<const Zel::ProfilingData*>(replies[1].get()), nullptr);
     EXPECT_FALSE(m_algorithm.terminated());
 }
+
+namespace {
+
+struct AbortRuleCase {
+    const char* name;
+    const char* abortLines;
+    // The reading, in ms after the start, answered with ABORT; -1 for none.
+    std::int64_t abortAt;
+};
+
+void PrintTo(const AbortRuleCase& c, std::ostream* out) { *out << c.name; }
+
+// The electrical example played in lock step with abort entries added to its mapping: the load
+// current lost at 3 s leaves the load's failure the most probable candidate from then on.
+class VexoAlgorithmAbortTest : public ::testing::TestWithParam<AbortRuleCase> {
+protected:
+    std::string writeMapping() const {
+        const std::string data = std::getenv("ZEL_TEST_DATA");
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("abort-" + std::to_string(getpid()) + "-" + GetParam().name + ".map"))
+                                     .string();
+        std::ofstream(file) << "model " << data << "/models/electrical.vam\n"
+                            << "harness " << data << "/models/electrical.vah\n"
+                            << "sensor IT267 Load.sensedCurrent\n"
+                            << "command EY244=true Relay1.cmdClose\n"
+                            << "component EY244 Relay1\ncomponent DC485 Load\n"
+                            << GetParam().abortLines;
+        return file;
+    }
+};
+
+bool isAbortRecord(const Zel::ZelData& record) {
+    auto command = dynamic_cast<const Zel::CommandData*>(&record);
+    if (command == nullptr || command->getCommands().size() != 1) {
+        return false;
+    }
+    const Zel::Command& only = *command->getCommands().begin();
+    return only.getCommandID() == "systemAction" && only.getValue()->text() == "'ABORT'";
+}
+
+bool endsLockStepAnswer(const Zel::ZelData& record) {
+    auto command = dynamic_cast<const Zel::CommandData*>(&record);
+    return command != nullptr && command->getCommands().empty();
+}
+
+} // namespace
+
+TEST_P(VexoAlgorithmAbortTest, SendsAbortOnceWhenTheTopCandidateCallsForOneBeforeEndingTheAnswer) {
+    const std::string file = writeMapping();
+    const SignalMapping mapping = SignalMapping::read(file);
+    std::filesystem::remove(file);
+    VexoAlgorithm algorithm(mapping, nullptr);
+    algorithm.endAnswers();
+    algorithm.handle(Zel::ScenarioData(START, "s", "Brisa", "", "", "", "", 6000, ""));
+    std::unique_ptr<Zel::Value> on(Zel::Value::v(true));
+    const std::pair<std::int64_t, double> steps[] = {{0, 0.0},    {1000, 2.0}, {2000, 2.0},
+                                                     {3000, 0.0}, {4000, 0.0}, {5000, 0.0}};
+    for (const auto& [offset, current] : steps) {
+        SCOPED_TRACE(offset);
+        if (offset == 1000) {
+            algorithm.handle(Zel::CommandData(START + 1000, "EY244", on.get()));
+        }
+        const auto replies = algorithm.handle(*reading(offset, current));
+        ASSERT_FALSE(replies.empty());
+        EXPECT_TRUE(endsLockStepAnswer(*replies.back()));
+        const auto aborts =
+            std::count_if(replies.begin(), replies.end(), [](const auto& r) { return isAbortRecord(*r); });
+        EXPECT_EQ(aborts, offset == GetParam().abortAt ? 1 : 0);
+        if (aborts > 0) {
+            EXPECT_EQ(replies.back()->timestamp, START + offset);
+            EXPECT_EQ(replies[replies.size() - 2]->timestamp, START + offset);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AbortEntries, VexoAlgorithmAbortTest,
+    ::testing::Values(AbortRuleCase{"NoAbortEntry", "", -1},
+                      AbortRuleCase{"TopCandidateCallsForAbort", "abort Load.failedOpen\n", 3000},
+                      AbortRuleCase{"OnlyAnotherFaultCallsForAbort", "abort Relay1.stuckClosed\n", -1},
+                      AbortRuleCase{"AnyOfSeveralEntries", "abort Relay1.stuckClosed\nabort Load.failedOpen\n", 3000}),
+    [](const ::testing::TestParamInfo<AbortRuleCase>& info) { return std::string(info.param.name); });
