@@ -231,10 +231,13 @@ const VexoValue::Value* NameService::getVariableValue(const Variable& variable) 
     return m_model == nullptr ? nullptr : m_model->getBindings().get(variable);
 }
 
+// In the order they were named: the registry orders them by address, which differs from run to run.
 std::vector<const VexoValue::Value*> NameService::getConstantValues() const {
     std::vector<const VexoValue::Value*> values;
-    for (const auto& entry : m_constants.byEntity) {
-        values.push_back(entry.first);
+    for (const auto& value : m_constantValues) {
+        if (m_constants.byEntity.count(value.get()) != 0) {
+            values.push_back(value.get());
+        }
     }
     return values;
 }

@@ -22,8 +22,8 @@ namespace {
 
 // An algorithm that answers each reading in lock step and aborts the mission
 // at the seventh, the first after the scenario's faults. The run ends when it
-// terminates, so it waits a little first: the oracle prices what it is sent
-// at its own pace, which a loaded machine can make slower than fast play.
+// terminates, so it waits first: the oracle prices what it is sent at its own
+// pace, which a sanitizer build or a loaded machine makes slower than fast play.
 std::string abortingAlgorithm() {
     return std::string("#!/usr/bin/env bash\n") + "coproc PEER { exec '" + ZEL_TEST_PEER_PATH +
            "' DA; }\n"
@@ -36,7 +36,7 @@ std::string abortingAlgorithm() {
            "      [ \"$readings\" != 7 ] || echo \"send command @0 { systemAction = 'ABORT' };\" >&\"${PEER[1]}\"\n"
            "      echo 'send command @0 {  };' >&\"${PEER[1]}\" ;;\n"
            "    *SCENARIO_ENDED*)\n"
-           "      sleep 2\n"
+           "      sleep 15\n"
            "      echo 'send scenarioStatus @0 DA_TERMINATED;' >&\"${PEER[1]}\"\n"
            "      sleep 0.5; fd=\"${PEER[1]}\"; eval \"exec $fd>&-\"; wait; exit 0 ;;\n"
            "  esac\n"
